@@ -1,0 +1,56 @@
+// App services: open a URL, quit, and the facts about the running app that the
+// game and the SDK read (platform, identifier, development build), plus the
+// activity indicator and the screen sleep timeout.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace gw {
+
+class Log;
+
+enum class RuntimePlatform { Android, IPhonePlayer, Other };
+
+struct AppSettings {
+    RuntimePlatform platform = RuntimePlatform::Android;
+    std::string applicationIdentifier = "com.groundwork.construction";
+    bool isDevelopmentBuild = false;
+    bool headless = true; // a headless run records URLs and launches nothing
+};
+
+class App {
+public:
+    App(AppSettings settings, Log& log) : settings_(std::move(settings)), log_(log) {}
+
+    // Opens an http or https URL in the desktop's browser (headless: records
+    // it only). Any other scheme is refused with an error line.
+    void OpenURL(const std::string& url);
+    void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    RuntimePlatform platform() const { return settings_.platform; }
+    const std::string& applicationIdentifier() const { return settings_.applicationIdentifier; }
+    bool isDevelopmentBuild() const { return settings_.isDevelopmentBuild; }
+
+    void startActivityIndicator() { activityIndicator_ = true; }
+    void stopActivityIndicator() { activityIndicator_ = false; }
+    bool activityIndicatorShown() const { return activityIndicator_; }
+
+    static constexpr int NeverSleep = -1;
+    int sleepTimeout = 0; // seconds; NeverSleep keeps the screen on
+
+    // URLs accepted for opening since the last call.
+    std::vector<std::string> takeOpenedUrls();
+
+private:
+    AppSettings settings_;
+    Log& log_;
+    bool quitRequested_ = false;
+    bool activityIndicator_ = false;
+    std::vector<std::string> opened_;
+};
+
+const char* platformName(RuntimePlatform platform);
+
+} // namespace gw

@@ -1,0 +1,26 @@
+// Audio source model.
+#include "platform/core/AudioSource.h"
+
+namespace gw {
+
+void AudioSource::Play() {
+    playing_ = true;
+    ++starts_;
+}
+
+void AudioSource::awake() {
+    if (playOnAwake) Play();
+}
+
+void AudioSource::describe(Describe<AudioSource>& d) {
+    d.field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("loop", &AudioSource::loop)
+        .op("Play", &AudioSource::Play)
+        .op("Stop", &AudioSource::Stop);
+}
+
+GW_COMPONENT(AudioSource)
+
+} // namespace gw

@@ -1,0 +1,218 @@
+// The per-run context: everything one run of the app owns. Time, the loaded
+// scenes, the frame loop's lists of components, delayed calls, routines,
+// trigger contacts, app services, and the per-run services and class-wide
+// fields that other modules keep here instead of in C++ statics. A test or a
+// console `restart` starts from a fresh Context on the same preferences file.
+#pragma once
+
+#include "platform/core/App.h"
+#include "platform/core/HandOver.h"
+#include "platform/core/Log.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+namespace gw {
+
+class Component;
+class GameObject;
+
+struct RunConfig {
+    std::string contentDir = "content"; // scenes, templates, build order, settings
+    std::string prefsPath;              // persistent preferences file
+    AppSettings app;
+};
+
+enum class ContactKind { Enter, Stay, Exit };
+
+// Points in a frame where services do their per-frame work.
+enum class FramePhase { AfterPhysicsStep, LateUpdate, EndOfFrame };
+
+class Context {
+public:
+    Context(RunConfig config, Log& log);
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    Log& log() { return log_; }
+    const RunConfig& config() const { return config_; }
+    Time& time() { return time_; }
+    App& app() { return app_; }
+    HandOver& handOver() { return handOver_; }
+
+    // A per-run service or class-wide state of type T, created on first use
+    // (from the Context when T has such a constructor) and destroyed with the
+    // run, in reverse order of creation.
+    template <class T>
+    T& get();
+    template <class T>
+    T* find() const;
+
+    // Per-frame work of a service, run at `phase` of every frame of this run.
+    void onFrame(FramePhase phase, std::function<void()> work);
+
+    // ---- the frame loop ----
+    // Advances one frame of `unscaledDelta` seconds: hand-over, first frames,
+    // physics steps, updates, delayed calls, routines, late work, end of frame.
+    void frame(double unscaledDelta);
+
+    // ---- scenes and objects ----
+    Scene& addScene(std::string name, int buildIndex);
+    Scene* activeScene() const { return scenes_.empty() ? nullptr : scenes_.front().get(); }
+    const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
+    Scene& keptScene() { return *kept_; }
+    // Makes `scene` the active one (first in the list).
+    void setActiveScene(Scene& scene);
+    // Destroys every object of the scene at once and removes it.
+    void unloadScene(Scene& scene);
+
+    // A new object, not yet in any scene (and so not active in the hierarchy).
+    std::unique_ptr<GameObject> newObject(std::string name);
+    // Puts a tree under `parent` (or at the root of `scene`) and runs the
+    // moments of every object that becomes active.
+    GameObject* attach(std::unique_ptr<GameObject> object, GameObject* parent, Scene* scene);
+    // Moves a root object to the scene that survives loads.
+    void dontDestroyOnLoad(GameObject& object);
+    // Destroys the object and its children at the end of the frame.
+    void destroy(GameObject& object);
+
+    // Active objects only, in scene order (loaded scenes, then kept objects).
+    template <class T>
+    T* findObjectOfType() const;
+    template <class T>
+    std::vector<T*> findObjectsOfType() const;
+    GameObject* findActiveByName(const std::string& name) const;
+    // Any object, active or not, by path from a scene root.
+    GameObject* findByPath(const std::string& path) const;
+    // Depth-first over every object of every loaded scene and the kept ones.
+    void forEachObject(const std::function<bool(GameObject&)>& visit) const;
+
+    // ---- trigger contacts ----
+    // Delivers a contact moment to `object`'s enabled components, `other` being
+    // the other collider's object. Both must be active; an exit is delivered
+    // only for a contact that is still open.
+    void contact(ContactKind kind, GameObject& object, GameObject& other);
+
+    // ---- used by Component ----
+    void startRoutine(Component& owner, Routine routine);
+    void stopRoutines(const Component& owner);
+    void invoke(Component& owner, const std::string& opName, float delay);
+    void cancelInvoke(const Component& owner, const std::string& opName);
+    bool isInvoking(const Component& owner, const std::string& opName) const;
+
+    // ---- used by GameObject and Component (the lifecycle) ----
+    void refreshActivation(GameObject& root);
+    void componentEnabledChanged(Component& c);
+    void componentAdded(Component& c);
+
+private:
+    struct Service {
+        std::type_index type;
+        std::shared_ptr<void> object;
+    };
+    struct Invocation {
+        Ref<Component> target;
+        std::string name;
+        double due = 0;
+        bool nextFrame = false;
+        long scheduledFrame = 0;
+    };
+    struct RoutineEntry {
+        Component* owner;
+        Routine::Handle handle;
+        long suspendedFrame = 0;
+        bool dead = false;
+        bool running = false;
+    };
+    struct OpenContact {
+        Ref<GameObject> object, other;
+    };
+
+    void becomeActive(GameObject& object);
+    void becomeInactive(GameObject& object);
+    void enableComponent(Component& c);
+    void disableComponent(Component& c);
+    void destroyNow(GameObject& object);
+    void runStarts();
+    void runUpdates(std::vector<Component*>& list, bool fixed);
+    void runInvokes();
+    void runRoutines();
+    void afterResume(RoutineEntry& entry);
+    void dropContacts(const GameObject& object);
+    void runPhase(FramePhase phase);
+    bool waitOver(const RoutineEntry& entry) const;
+
+    Log& log_;
+    RunConfig config_;
+    Time time_;
+    App app_;
+    HandOver handOver_;
+    double physicsDebt_ = 0;
+
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    std::unique_ptr<Scene> kept_;
+
+    std::vector<Component*> updaters_;
+    std::vector<Component*> fixedUpdaters_;
+    bool updatersDirty_ = false;
+    std::vector<Ref<Component>> pendingStart_;
+    std::vector<Invocation> invocations_;
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<OpenContact> contacts_;
+    std::vector<std::pair<FramePhase, std::function<void()>>> frameWork_;
+    std::vector<Service> services_;
+};
+
+template <class T>
+T& Context::get() {
+    if (T* existing = find<T>()) return *existing;
+    std::shared_ptr<T> made;
+    if constexpr (std::is_constructible_v<T, Context&>)
+        made = std::make_shared<T>(*this);
+    else
+        made = std::make_shared<T>();
+    T* raw = made.get();
+    services_.push_back({typeid(T), std::move(made)});
+    return *raw;
+}
+
+template <class T>
+T* Context::find() const {
+    for (const auto& s : services_)
+        if (s.type == typeid(T)) return static_cast<T*>(s.object.get());
+    return nullptr;
+}
+
+template <class T>
+T* Context::findObjectOfType() const {
+    T* found = nullptr;
+    forEachObject([&](GameObject& o) {
+        if (!o.activeInHierarchy()) return true;
+        found = o.getComponent<T>();
+        return found == nullptr;
+    });
+    return found;
+}
+
+template <class T>
+std::vector<T*> Context::findObjectsOfType() const {
+    std::vector<T*> found;
+    forEachObject([&](GameObject& o) {
+        if (o.activeInHierarchy())
+            for (auto& c : o.components())
+                if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+        return true;
+    });
+    return found;
+}
+
+} // namespace gw

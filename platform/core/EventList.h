@@ -1,0 +1,50 @@
+// Event lists: an ordered list of calls (target object, "Type.operation",
+// fixed argument) that scene data wires and components fire.
+#pragma once
+
+#include "platform/core/Object.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace gw {
+
+class Context;
+class GameObject;
+
+// The fixed argument of a call: a flag, a number, a text, or an object.
+struct Arg {
+    nlohmann::json value;       // null when the call has no argument
+    bool isObject = false;      // `object` holds the argument (possibly none)
+    Ref<GameObject> object;
+
+    static Arg none() { return {}; }
+    static Arg of(nlohmann::json v) { return {std::move(v), false, {}}; }
+    static Arg ofObject(GameObject* o);
+};
+
+struct EventEntry {
+    Ref<GameObject> target;
+    std::string call; // "Type.operation", or "GameObject.SetActive"
+    Arg arg;
+};
+
+class EventList {
+public:
+    std::vector<EventEntry> entries;
+    Context* context = nullptr; // where failures are logged; set when the list is read
+
+    // Calls every entry in order. A target that is gone or an operation that
+    // cannot run is logged as an error line and skipped.
+    void fire() const;
+    bool empty() const { return entries.empty(); }
+};
+
+// Calls `call` ("Type.op") on `target` with `arg`. Shared by event lists,
+// buttons and the console. Returns false with `why` when it cannot run.
+bool callOperation(GameObject& target, const std::string& call, const Arg& arg, nlohmann::json& result,
+                   std::string& why);
+
+} // namespace gw

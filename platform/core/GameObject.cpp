@@ -1,0 +1,102 @@
+// Scene objects: hierarchy, activation and components.
+#include "platform/core/GameObject.h"
+
+#include "platform/core/Component.h"
+#include "platform/core/Context.h"
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+namespace gw {
+
+GameObject::GameObject(Context& context, std::string n) : name(std::move(n)), context_(context) {}
+
+// Components go first: their destructors may still look at their object.
+GameObject::~GameObject() {
+    children_.clear();
+    components_.clear();
+}
+
+bool GameObject::activeInHierarchy() const {
+    if (!activeSelf_) return false;
+    return parent_ ? parent_->activeInHierarchy() : scene_ != nullptr;
+}
+
+void GameObject::SetActive(bool value) {
+    if (activeSelf_ == value) return;
+    activeSelf_ = value;
+    context_.refreshActivation(*this);
+}
+
+GameObject* GameObject::child(std::size_t index) const {
+    return index < children_.size() ? children_[index].get() : nullptr;
+}
+
+GameObject* GameObject::find(const std::string& relativePath) const {
+    const GameObject* at = this;
+    std::size_t start = 0;
+    while (at && start <= relativePath.size()) {
+        std::size_t slash = relativePath.find('/', start);
+        std::string part = relativePath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const GameObject* next = nullptr;
+        for (auto& c : at->children_)
+            if (c->name == part) {
+                next = c.get();
+                break;
+            }
+        at = next;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<GameObject*>(at);
+}
+
+std::string GameObject::path() const { return parent_ ? parent_->path() + "/" + name : name; }
+
+void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
+    if (newParent == parent_) return;
+    for (GameObject* p = newParent; p; p = p->parent_)
+        if (p == this) return; // never under its own subtree
+    Scene* targetScene = newParent ? newParent->scene_ : scene_;
+    if (!targetScene) return;
+    Transform::Pose world = transform_.worldPose();
+
+    std::vector<std::unique_ptr<GameObject>>& from = parent_ ? parent_->children_ : scene_->roots_;
+    auto it = std::find_if(from.begin(), from.end(), [this](auto& p) { return p.get() == this; });
+    if (it == from.end()) return;
+    std::unique_ptr<GameObject> self = std::move(*it);
+    from.erase(it);
+
+    parent_ = newParent;
+    if (keepWorldPose) {
+        Transform::Pose local = Transform::localPoseUnder(newParent, world);
+        transform_.localPosition = local.position;
+        transform_.localEulerAngles = local.euler;
+        transform_.localScale = local.scale;
+    }
+    if (newParent)
+        newParent->children_.push_back(std::move(self));
+    else
+        targetScene->roots_.push_back(std::move(self));
+    context_.refreshActivation(*this);
+}
+
+Component* GameObject::addComponent(const TypeInfo& type) {
+    if (!type.create) return nullptr;
+    std::unique_ptr<Component> c = type.create();
+    c->owner_ = this;
+    c->context_ = &context_;
+    c->type_ = &type;
+    Component* raw = c.get();
+    components_.push_back(std::move(c));
+    context_.componentAdded(*raw);
+    return raw;
+}
+
+Component* GameObject::getComponent(const std::string& typeName) const {
+    for (auto& c : components_)
+        if (c->type().name == typeName) return c.get();
+    return nullptr;
+}
+
+} // namespace gw

@@ -1,0 +1,42 @@
+// Log lines, plain and error. Everything the game reports goes through here;
+// the sink decides where lines end up (standard error, a test's capture, both).
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace gw {
+
+struct LogLine {
+    bool error = false;
+    std::string text;
+};
+
+// A log that outlives any single run of the app, so a console `restart`
+// keeps the lines a script has not read yet.
+class Log {
+public:
+    void info(const std::string& text) { write(false, text); }
+    void error(const std::string& text) { write(true, text); }
+
+    // Lines written since the last call; the buffer is emptied.
+    std::vector<LogLine> take();
+    // Lines written so far, without emptying the buffer.
+    std::vector<LogLine> lines() const;
+    // Also echo every line to standard error as "log: TEXT" / "error: TEXT".
+    void setEcho(bool echo) { echo_ = echo; }
+    // Called for every line as it is written (tests use it to watch live).
+    void setListener(std::function<void(const LogLine&)> listener) { listener_ = std::move(listener); }
+
+private:
+    void write(bool error, const std::string& text);
+
+    mutable std::mutex mutex_; // ad clients may log from their own threads
+    std::vector<LogLine> lines_;
+    bool echo_ = false;
+    std::function<void(const LogLine&)> listener_;
+};
+
+} // namespace gw

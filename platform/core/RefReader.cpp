@@ -1,0 +1,48 @@
+// Reference paths to objects, resolved now or after a whole scene exists.
+#include "platform/core/RefReader.h"
+
+#include "platform/core/GameObject.h"
+
+namespace gw {
+
+RefReader::RefReader(Lookup lookup, ErrorSink onError, bool deferred)
+    : lookup_(std::move(lookup)), onError_(std::move(onError)), deferred_(deferred) {}
+
+void RefReader::error(const std::string& why) const {
+    if (onError_) onError_(where.empty() ? why : where + ": " + why);
+}
+
+GameObject* RefReader::resolve(const Pending& p) const {
+    const std::string& t = p.text;
+    if (t == "@.") return p.base;
+    if (t.rfind("@./", 0) == 0) return p.base ? p.base->find(t.substr(3)) : nullptr;
+    return lookup_ ? lookup_(t.substr(1)) : nullptr;
+}
+
+void RefReader::reference(const std::string& text, std::function<void(GameObject*)> assign) {
+    Pending p{text, base, where, std::move(assign)};
+    if (text.empty() || text[0] != '@') {
+        error("reference \"" + text + "\" must start with @");
+        p.assign(nullptr);
+        return;
+    }
+    if (deferred_) {
+        pending_.push_back(std::move(p));
+        return;
+    }
+    GameObject* target = resolve(p);
+    if (!target) error("reference \"" + text + "\" does not resolve");
+    p.assign(target);
+}
+
+void RefReader::resolveDeferred() {
+    auto pending = std::move(pending_);
+    pending_.clear();
+    for (auto& p : pending) {
+        GameObject* target = resolve(p);
+        if (!target && onError_) onError_(p.where + ": reference \"" + p.text + "\" does not resolve");
+        p.assign(target);
+    }
+}
+
+} // namespace gw

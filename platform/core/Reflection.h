@@ -1,0 +1,423 @@
+// One description per type: a component (or a plain record such as a list of
+// briefing pages) names its fields and operations once, beside its class:
+//
+//   void GenericCounter::describe(Describe<GenericCounter>& d) {
+//       d.field("total", &GenericCounter::total).op("doit", &GenericCounter::doit);
+//   }
+//   GW_COMPONENT(GenericCounter)
+//
+// Field values travel as JSON (scene files, the console); the codecs below
+// convert each C++ field type.
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/EventList.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/RefReader.h"
+#include "platform/core/TypeRegistry.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+namespace gw {
+
+// A float as the shortest decimal that reads back as the same float.
+Json floatJson(float value);
+std::string objectRefText(const GameObject* object); // "@Path" or null-text "none"
+
+template <class T>
+class Describe;
+
+template <class T>
+struct FieldCodec; // Json write(const T&); bool read(T&, const Json&, RefReader&, std::string& why)
+
+template <class T>
+concept Described = requires(Describe<T>& d) { T::describe(d); };
+
+template <class T>
+class Describe {
+public:
+    explicit Describe(TypeInfo& info) : info_(info) {}
+
+    template <class M>
+    Describe& field(const char* name, M T::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.isReference = FieldCodec<M>::isReference;
+        f.get = [member](const void* owner) { return FieldCodec<M>::write(static_cast<const T*>(owner)->*member); };
+        f.set = [member](void* owner, const Json& v, RefReader& refs, std::string& why) {
+            return FieldCodec<M>::read(static_cast<T*>(owner)->*member, v, refs, why);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class R, class... A>
+    Describe& op(const char* name, R (T::*fn)(A...)) {
+        static_assert(sizeof...(A) <= 1, "operations take nothing or one argument");
+        OpInfo o;
+        o.name = name;
+        o.takesArg = sizeof...(A) == 1;
+        o.hasResult = !std::is_void_v<R>;
+        o.call = [fn](Component& self, const Arg& arg, Json& result, std::string& why) {
+            return invoke<R, A...>(static_cast<T&>(self), fn, arg, result, why);
+        };
+        info_.ops.push_back(std::move(o));
+        return *this;
+    }
+
+private:
+    template <class R, class... A>
+    static bool invoke(T& self, R (T::*fn)(A...), const Arg& arg, Json& result, std::string& why);
+
+    TypeInfo& info_;
+};
+
+// ---- argument conversion for operations ----
+
+template <class A>
+struct ArgCodec;
+
+template <>
+struct ArgCodec<bool> {
+    static bool read(const Arg& a, bool& out, std::string& why) {
+        if (!a.value.is_boolean()) return why = "expects true or false", false;
+        out = a.value.get<bool>();
+        return true;
+    }
+};
+template <>
+struct ArgCodec<int> {
+    static bool read(const Arg& a, int& out, std::string& why) {
+        if (a.value.is_number_integer()) return out = a.value.get<int>(), true;
+        if (a.value.is_number_float() && std::floor(a.value.get<double>()) == a.value.get<double>())
+            return out = static_cast<int>(a.value.get<double>()), true;
+        return why = "expects an integer", false;
+    }
+};
+template <>
+struct ArgCodec<float> {
+    static bool read(const Arg& a, float& out, std::string& why) {
+        if (!a.value.is_number()) return why = "expects a number", false;
+        out = a.value.get<float>();
+        return true;
+    }
+};
+template <>
+struct ArgCodec<double> {
+    static bool read(const Arg& a, double& out, std::string& why) {
+        if (!a.value.is_number()) return why = "expects a number", false;
+        out = a.value.get<double>();
+        return true;
+    }
+};
+template <>
+struct ArgCodec<std::string> {
+    static bool read(const Arg& a, std::string& out, std::string& why) {
+        if (!a.value.is_string()) return why = "expects a text", false;
+        out = a.value.get<std::string>();
+        return true;
+    }
+};
+template <>
+struct ArgCodec<GameObject*> {
+    static bool read(const Arg& a, GameObject*& out, std::string& why) {
+        if (!a.isObject) return why = "expects an object reference", false;
+        out = a.object.get();
+        return true;
+    }
+};
+template <class C>
+    requires std::is_base_of_v<Component, C>
+struct ArgCodec<C*> {
+    static bool read(const Arg& a, C*& out, std::string& why) {
+        if (!a.isObject) return why = "expects an object reference", false;
+        out = a.object ? a.object->template getComponent<C>() : nullptr;
+        if (a.object && !out) return why = "the referenced object has no " + typeInfoOf<C>().name, false;
+        return true;
+    }
+};
+
+template <class T>
+template <class R, class... A>
+bool Describe<T>::invoke(T& self, R (T::*fn)(A...), const Arg& arg, Json& result, std::string& why) {
+    if constexpr (sizeof...(A) == 0) {
+        if constexpr (std::is_void_v<R>) {
+            (self.*fn)();
+        } else {
+            result = FieldCodec<std::decay_t<R>>::write((self.*fn)());
+        }
+        return true;
+    } else {
+        using P = std::decay_t<std::tuple_element_t<0, std::tuple<A...>>>;
+        P value{};
+        if (!ArgCodec<P>::read(arg, value, why)) return false;
+        if constexpr (std::is_void_v<R>) {
+            (self.*fn)(value);
+        } else {
+            result = FieldCodec<std::decay_t<R>>::write((self.*fn)(value));
+        }
+        return true;
+    }
+}
+
+// ---- field codecs ----
+
+template <class T>
+struct ScalarCodec {
+    static constexpr bool isReference = false;
+};
+
+template <>
+struct FieldCodec<bool> : ScalarCodec<bool> {
+    static Json write(bool v) { return v; }
+    static bool read(bool& f, const Json& v, RefReader&, std::string& why) {
+        if (!v.is_boolean()) return why = "expects true or false", false;
+        return f = v.get<bool>(), true;
+    }
+};
+template <>
+struct FieldCodec<int> : ScalarCodec<int> {
+    static Json write(int v) { return v; }
+    static bool read(int& f, const Json& v, RefReader&, std::string& why) {
+        if (v.is_number_integer()) {
+            auto n = v.get<long long>();
+            if (n < INT32_MIN || n > INT32_MAX) return why = "integer out of range", false;
+            return f = static_cast<int>(n), true;
+        }
+        return why = "expects an integer", false;
+    }
+};
+template <>
+struct FieldCodec<float> : ScalarCodec<float> {
+    static Json write(float v) { return floatJson(v); }
+    static bool read(float& f, const Json& v, RefReader&, std::string& why) {
+        if (!v.is_number()) return why = "expects a number", false;
+        return f = v.get<float>(), true;
+    }
+};
+template <>
+struct FieldCodec<double> : ScalarCodec<double> {
+    static Json write(double v) { return std::isfinite(v) ? Json(v) : Json(); }
+    static bool read(double& f, const Json& v, RefReader&, std::string& why) {
+        if (!v.is_number()) return why = "expects a number", false;
+        return f = v.get<double>(), true;
+    }
+};
+template <>
+struct FieldCodec<std::string> : ScalarCodec<std::string> {
+    static Json write(const std::string& v) { return v; }
+    static bool read(std::string& f, const Json& v, RefReader&, std::string& why) {
+        if (!v.is_string()) return why = "expects a text", false;
+        return f = v.get<std::string>(), true;
+    }
+};
+
+bool readFloats(const Json& v, float* out, int n, std::string& why);
+
+template <>
+struct FieldCodec<Vec2> : ScalarCodec<Vec2> {
+    static Json write(const Vec2& v) { return Json::array({floatJson(v.x), floatJson(v.y)}); }
+    static bool read(Vec2& f, const Json& v, RefReader&, std::string& why) {
+        float a[2];
+        if (!readFloats(v, a, 2, why)) return false;
+        return f = {a[0], a[1]}, true;
+    }
+};
+template <>
+struct FieldCodec<Vec3> : ScalarCodec<Vec3> {
+    static Json write(const Vec3& v) { return Json::array({floatJson(v.x), floatJson(v.y), floatJson(v.z)}); }
+    static bool read(Vec3& f, const Json& v, RefReader&, std::string& why) {
+        float a[3];
+        if (!readFloats(v, a, 3, why)) return false;
+        return f = {a[0], a[1], a[2]}, true;
+    }
+};
+template <>
+struct FieldCodec<Color> : ScalarCodec<Color> {
+    static Json write(const Color& c) {
+        return Json::array({floatJson(c.r), floatJson(c.g), floatJson(c.b), floatJson(c.a)});
+    }
+    static bool read(Color& f, const Json& v, RefReader&, std::string& why) {
+        float a[4] = {1, 1, 1, 1};
+        if (v.is_array() && v.size() == 3) {
+            if (!readFloats(v, a, 3, why)) return false;
+        } else if (!readFloats(v, a, 4, why)) {
+            return why = "expects [r, g, b] or [r, g, b, a]", false;
+        }
+        return f = {a[0], a[1], a[2], a[3]}, true;
+    }
+};
+
+template <>
+struct FieldCodec<Ref<GameObject>> {
+    static constexpr bool isReference = true;
+    static Json write(const Ref<GameObject>& r) { return r ? Json(objectRefText(r.get())) : Json(); }
+    static bool read(Ref<GameObject>& f, const Json& v, RefReader& refs, std::string& why) {
+        if (v.is_null() || v == "none") return f.reset(), true;
+        if (!v.is_string()) return why = "expects a reference \"@Path\"", false;
+        refs.reference(v.get<std::string>(), [&f](GameObject* o) { f = o; });
+        return true;
+    }
+};
+
+template <class C>
+    requires std::is_base_of_v<Component, C>
+struct FieldCodec<Ref<C>> {
+    static constexpr bool isReference = true;
+    static Json write(const Ref<C>& r) { return r ? Json(objectRefText(&r->gameObject())) : Json(); }
+    static bool read(Ref<C>& f, const Json& v, RefReader& refs, std::string& why) {
+        if (v.is_null() || v == "none") return f.reset(), true;
+        if (!v.is_string()) return why = "expects a reference \"@Path\"", false;
+        std::string text = v.get<std::string>();
+        RefReader* reader = &refs;
+        std::string where = refs.where;
+        refs.reference(text, [&f, reader, where, text](GameObject* o) {
+            f = o ? o->template getComponent<C>() : nullptr;
+            if (o && !f) {
+                std::string saved = reader->where;
+                reader->where = where;
+                reader->error("\"" + text + "\" has no " + typeInfoOf<C>().name);
+                reader->where = saved;
+            }
+        });
+        return true;
+    }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+    static constexpr bool isReference = FieldCodec<T>::isReference;
+    static Json write(const std::vector<T>& list) {
+        Json out = Json::array();
+        for (const auto& item : list) out.push_back(FieldCodec<T>::write(item));
+        return out;
+    }
+    static bool read(std::vector<T>& f, const Json& v, RefReader& refs, std::string& why) {
+        if (!v.is_array()) return why = "expects an array", false;
+        // Sized once before reading: deferred references keep element addresses.
+        std::vector<T> fresh(v.size());
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (!FieldCodec<T>::read(fresh[i], v[i], refs, why)) return why = "entry " + std::to_string(i) + ": " + why, false;
+        }
+        f = std::move(fresh);
+        return true;
+    }
+};
+
+// Deferred references point into the field itself, so a vector of references
+// is filled in place and never moved after reading.
+template <class T>
+    requires FieldCodec<T>::isReference
+struct FieldCodec<std::vector<T>> {
+    static constexpr bool isReference = true;
+    static Json write(const std::vector<T>& list) {
+        Json out = Json::array();
+        for (const auto& item : list) out.push_back(FieldCodec<T>::write(item));
+        return out;
+    }
+    static bool read(std::vector<T>& f, const Json& v, RefReader& refs, std::string& why) {
+        if (!v.is_array()) return why = "expects an array", false;
+        f.assign(v.size(), T{});
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (!FieldCodec<T>::read(f[i], v[i], refs, why)) return why = "entry " + std::to_string(i) + ": " + why, false;
+        }
+        return true;
+    }
+};
+
+template <>
+struct FieldCodec<EventList> {
+    static constexpr bool isReference = true;
+    static Json write(const EventList& list);
+    static bool read(EventList& f, const Json& v, RefReader& refs, std::string& why);
+};
+
+// A plain record with its own description (no component): a JSON object.
+template <class T>
+const TypeInfo& recordInfo() {
+    static const TypeInfo info = [] {
+        TypeInfo i;
+        i.name = typeid(T).name();
+        i.type = typeid(T);
+        Describe<T> d(i);
+        T::describe(d);
+        return i;
+    }();
+    return info;
+}
+
+template <class T>
+    requires(Described<T> && !std::is_base_of_v<Component, T>)
+struct FieldCodec<T> {
+    static constexpr bool isReference = false;
+    static Json write(const T& record) {
+        Json out = Json::object();
+        for (const auto& f : recordInfo<T>().fields) out[f.name] = f.get(&record);
+        return out;
+    }
+    static bool read(T& record, const Json& v, RefReader& refs, std::string& why) {
+        if (!v.is_object()) return why = "expects an object", false;
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            const FieldInfo* f = recordInfo<T>().field(it.key());
+            if (!f) return why = "unknown field \"" + it.key() + "\"", false;
+            if (!f->set(&record, it.value(), refs, why)) return why = it.key() + ": " + why, false;
+        }
+        return true;
+    }
+};
+
+// Enumerations list their names once: template <> struct EnumNames<AdNetwork> { static constexpr ... };
+template <class E>
+struct EnumNames;
+
+template <class E>
+    requires std::is_enum_v<E>
+struct FieldCodec<E> {
+    static constexpr bool isReference = false;
+    static Json write(E v) {
+        auto i = static_cast<std::size_t>(v);
+        const auto& names = EnumNames<E>::names;
+        return i < std::size(names) ? Json(names[i]) : Json(static_cast<int>(v));
+    }
+    static bool read(E& f, const Json& v, RefReader&, std::string& why) {
+        const auto& names = EnumNames<E>::names;
+        if (v.is_string()) {
+            for (std::size_t i = 0; i < std::size(names); ++i)
+                if (v == names[i]) return f = static_cast<E>(i), true;
+            return why = "unknown value " + v.dump(), false;
+        }
+        if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<std::size_t>() < std::size(names))
+            return f = static_cast<E>(v.get<int>()), true;
+        return why = "expects one of the names of the enumeration", false;
+    }
+};
+
+// ---- registration ----
+
+template <class T>
+bool registerComponent(const char* name) {
+    auto info = std::make_unique<TypeInfo>();
+    info->name = name;
+    info->type = typeid(T);
+    info->create = [] { return std::unique_ptr<Component>(new T()); };
+    if constexpr (Described<T>) {
+        Describe<T> d(*info);
+        T::describe(d);
+    }
+    TypeRegistry::instance().add(std::move(info));
+    return true;
+}
+
+} // namespace gw
+
+#define GW_COMPONENT(T) \
+    namespace { \
+    [[maybe_unused]] const bool gwRegistered##T = ::gw::registerComponent<T>(#T); \
+    }

@@ -1,0 +1,36 @@
+// A loaded scene: the root objects it owns. The objects kept across loads
+// live in one more scene of this kind that is never unloaded.
+#pragma once
+
+#include "platform/core/GameObject.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gw {
+
+class Scene {
+public:
+    Scene(std::string name, int buildIndex) : name(std::move(name)), buildIndex(buildIndex) {}
+
+    std::string name;
+    int buildIndex = -1;
+    std::string file; // where it was read from, for error lines
+
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    // Takes ownership of a root object (not yet active: see Context::activate).
+    GameObject* adopt(std::unique_ptr<GameObject> root);
+    // First root with this name, or null.
+    GameObject* root(const std::string& name) const;
+    // Object by path "Root/Child/Leaf", active or not.
+    GameObject* find(const std::string& path) const;
+
+private:
+    friend class GameObject;
+    friend class Context;
+    friend class Lifecycle;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+};
+
+} // namespace gw

@@ -1,0 +1,122 @@
+// Object lifecycle: creation at first activation, moment order, deactivation,
+// deferred destruction, weak references and trigger contacts.
+#include "TestComponents.h"
+
+#include <gtest/gtest.h>
+
+namespace gw::test {
+GW_COMPONENT(Recorder)
+
+namespace {
+
+struct LifecycleTest : ::testing::Test {
+    Log log;
+    Context ctx{RunConfig{}, log};
+    Scene& scene = ctx.addScene("Test", 0);
+    std::vector<std::string>& moments = ctx.get<MomentLog>().entries;
+    void frame() { ctx.frame(1.0 / 60); }
+};
+
+TEST_F(LifecycleTest, ObjectUnderInactiveRootIsCreatedOnlyWhenTheRootIsActivated) {
+    GameObject* root = makeObject(ctx, "Level", nullptr, false);
+    GameObject* counter = makeObject(ctx, "Counter", root);
+    Recorder* r = addRecorder(*counter, "c");
+    frame();
+    EXPECT_TRUE(moments.empty());
+    EXPECT_EQ(r->updates, 0);
+
+    root->SetActive(true);
+    EXPECT_EQ(moments, (std::vector<std::string>{"c:awake", "c:enable"})) << "creation runs inside SetActive";
+    frame();
+    EXPECT_EQ(moments.back(), "c:start");
+    EXPECT_EQ(r->updates, 1) << "first frame runs before the first update, in the same frame";
+}
+
+TEST_F(LifecycleTest, MomentsRunInOrderThroughDeactivationAndDestruction) {
+    GameObject* o = makeObject(ctx, "O", nullptr, false);
+    addRecorder(*o, "a");
+    o->SetActive(true);
+    frame();
+    o->SetActive(false);
+    o->SetActive(true);
+    ctx.destroy(*o);
+    EXPECT_EQ(moments.size(), 5u) << "destruction waits for the end of the frame";
+    frame();
+    EXPECT_EQ(moments, (std::vector<std::string>{"a:awake", "a:enable", "a:start", "a:disable", "a:enable",
+                                                 "a:disable", "a:destroy"}));
+}
+
+TEST_F(LifecycleTest, NeverActiveObjectIsNeverCreatedNorDestroyedWithMoments) {
+    GameObject* o = makeObject(ctx, "O", nullptr, false);
+    addRecorder(*o, "never");
+    ctx.destroy(*o);
+    frame();
+    EXPECT_TRUE(moments.empty());
+}
+
+TEST_F(LifecycleTest, DisablingTheComponentStopsUpdatesAndReenablingResumesThem) {
+    GameObject* o = makeObject(ctx, "O", nullptr, false);
+    Recorder* r = addRecorder(*o, "a");
+    o->SetActive(true);
+    frame();
+    r->setEnabled(false);
+    frame();
+    EXPECT_EQ(r->updates, 1);
+    r->setEnabled(true);
+    frame();
+    EXPECT_EQ(r->updates, 2);
+    EXPECT_EQ(std::count(moments.begin(), moments.end(), "a:start"), 1);
+}
+
+TEST_F(LifecycleTest, WeakReferenceReadsNoneOnceTheTargetIsDestroyed) {
+    GameObject* o = makeObject(ctx, "O");
+    Recorder* r = o->addComponent<Recorder>();
+    Ref<GameObject> object(o);
+    Ref<Recorder> component(r);
+    ctx.destroy(*o);
+    EXPECT_TRUE(object) << "still there until the end of the frame";
+    frame();
+    EXPECT_FALSE(object);
+    EXPECT_FALSE(component);
+}
+
+TEST_F(LifecycleTest, ReparentingKeepsTheWorldPose) {
+    GameObject* parent = makeObject(ctx, "P");
+    parent->transform().localPosition = {1, 2, 3};
+    parent->transform().localEulerAngles = {0, 90, 0};
+    GameObject* child = makeObject(ctx, "C", parent);
+    child->transform().localPosition = {1, 0, 0};
+    Vec3 before = child->transform().position();
+    EXPECT_NEAR(before.x, 1, 1e-5);
+    EXPECT_NEAR(before.z, 2, 1e-5) << "rotated 90 degrees about y, +x becomes -z";
+
+    child->setParent(nullptr);
+    Vec3 after = child->transform().position();
+    EXPECT_NEAR(after.x, before.x, 1e-5);
+    EXPECT_NEAR(after.y, before.y, 1e-5);
+    EXPECT_NEAR(after.z, before.z, 1e-5);
+    EXPECT_NEAR(child->transform().localEulerAngles.y, 90, 1e-3);
+    EXPECT_EQ(child->parent(), nullptr);
+    EXPECT_EQ(scene.roots().back().get(), child);
+}
+
+TEST_F(LifecycleTest, ContactEndsWithAnExitOnlyWhileBothObjectsStayActive) {
+    GameObject* character = makeObject(ctx, "Character", nullptr, false);
+    addRecorder(*character, "ch");
+    character->SetActive(true);
+    GameObject* spot = makeObject(ctx, "Spot");
+    GameObject* other = makeObject(ctx, "Other");
+
+    ctx.contact(ContactKind::Enter, *character, *spot);
+    ctx.contact(ContactKind::Stay, *character, *spot);
+    spot->SetActive(false);
+    spot->SetActive(true);
+    ctx.contact(ContactKind::Exit, *character, *spot);
+    ctx.contact(ContactKind::Enter, *character, *other);
+    ctx.contact(ContactKind::Exit, *character, *other);
+    EXPECT_EQ(moments, (std::vector<std::string>{"ch:awake", "ch:enable", "ch:enter Spot", "ch:stay Spot",
+                                                 "ch:enter Other", "ch:exit Other"}));
+}
+
+} // namespace
+} // namespace gw::test

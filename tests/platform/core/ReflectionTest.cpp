@@ -1,0 +1,72 @@
+// Fields and operations by name, and event lists.
+#include "TestComponents.h"
+
+#include <gtest/gtest.h>
+
+namespace gw::test {
+namespace {
+
+struct ReflectionTest : ::testing::Test {
+    Log log;
+    Context ctx{RunConfig{}, log};
+    Scene& scene = ctx.addScene("Test", 0);
+    GameObject* a = makeObject(ctx, "A");
+    GameObject* b = makeObject(ctx, "B");
+    Recorder* ra = a->addComponent<Recorder>();
+    Recorder* rb = b->addComponent<Recorder>();
+    RefReader refs{[this](const std::string& p) { return ctx.findByPath(p); },
+                   [this](const std::string& m) { log.error(m); }, false};
+
+    bool set(Component& c, const std::string& field, const Json& v) {
+        std::string why;
+        refs.base = &c.gameObject();
+        bool ok = c.type().field(field)->set(&c, v, refs, why);
+        if (!ok) log.error(why);
+        return ok;
+    }
+    Json get(Component& c, const std::string& field) { return c.type().field(field)->get(&c); }
+};
+
+TEST_F(ReflectionTest, FieldsRoundTripThroughJson) {
+    EXPECT_TRUE(set(*ra, "speed", 0.7130661));
+    EXPECT_EQ(get(*ra, "speed").dump(), "0.7130661") << "floats print as their shortest decimal";
+    EXPECT_TRUE(set(*ra, "target", "@B"));
+    EXPECT_EQ(get(*ra, "target"), "@B");
+    EXPECT_TRUE(set(*ra, "target", "@."));
+    EXPECT_EQ(ra->target.get(), a);
+    EXPECT_FALSE(set(*ra, "value", "three"));
+    EXPECT_EQ(ra->value, 0) << "a value of the wrong type leaves the field as it was";
+    EXPECT_TRUE(set(*ra, "target", "@Nowhere"));
+    EXPECT_FALSE(ra->target);
+    EXPECT_EQ(log.take().back().text, "reference \"@Nowhere\" does not resolve");
+}
+
+TEST_F(ReflectionTest, EventListCallsEachEntryInOrderAndSkipsBrokenOnes) {
+    ASSERT_TRUE(set(*ra, "Call", Json::parse(R"([
+        {"target": "@B", "call": "Recorder.add", "arg": 2},
+        {"target": "@B", "call": "Recorder.missing"},
+        {"target": "@B", "call": "Recorder.aim", "arg": "@A"},
+        {"target": "@A", "call": "GameObject.SetActive", "arg": false},
+        {"target": "@B", "call": "Recorder.bump"}
+    ])")));
+    ra->Call.fire();
+    EXPECT_EQ(rb->value, 3);
+    EXPECT_EQ(rb->target.get(), a);
+    EXPECT_FALSE(a->activeSelf());
+    auto lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "event list call 1 (Recorder.missing): Recorder has no operation missing");
+}
+
+TEST_F(ReflectionTest, OperationsConvertTheirArgumentAndReturnResults) {
+    Json result;
+    std::string why;
+    EXPECT_TRUE(callOperation(*b, "Recorder.twice", Arg::of(21), result, why));
+    EXPECT_EQ(result, 42);
+    EXPECT_FALSE(callOperation(*b, "Recorder.add", Arg::of("x"), result, why));
+    EXPECT_EQ(why, "Recorder.add expects an integer");
+    EXPECT_FALSE(callOperation(*b, "Missing.op", Arg::none(), result, why));
+}
+
+} // namespace
+} // namespace gw::test

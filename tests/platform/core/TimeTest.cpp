@@ -1,0 +1,120 @@
+// Time scale, physics steps, named delayed calls and routines.
+#include "TestComponents.h"
+
+#include <gtest/gtest.h>
+
+namespace gw::test {
+namespace {
+
+class Waiter : public Component {
+public:
+    std::vector<std::string> done;
+    Routine waitThenMark(double seconds, std::string mark) {
+        co_await waitSeconds(seconds);
+        done.push_back(mark);
+    }
+    Routine everyFrame() {
+        for (;;) {
+            co_await nextFrame();
+            done.push_back("tick");
+        }
+    }
+    Routine deactivateSelfMidway() {
+        co_await nextFrame();
+        gameObject().SetActive(false);
+        done.push_back("after deactivation, same step");
+        co_await nextFrame();
+        done.push_back("never");
+    }
+    void finish() { done.push_back("finish"); }
+    static void describe(Describe<Waiter>& d) { d.op("finish", &Waiter::finish); }
+};
+GW_COMPONENT(Waiter)
+
+struct TimeTest : ::testing::Test {
+    Log log;
+    Context ctx{RunConfig{}, log};
+    Scene& scene = ctx.addScene("Test", 0);
+    GameObject* object = makeObject(ctx, "O");
+    Waiter* waiter = object->addComponent<Waiter>();
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) ctx.frame(1.0 / 60);
+    }
+};
+
+TEST_F(TimeTest, TimeScaleZeroStopsPhysicsStepsScaledWaitsAndDelayedCalls) {
+    Recorder* r = object->addComponent<Recorder>();
+    waiter->startRoutine(waiter->waitThenMark(0.5, "waited"));
+    waiter->Invoke("finish", 0.25f);
+    frames(1);
+    int stepsBefore = r->steps;
+    ctx.time().timeScale = 0;
+    frames(120);
+    EXPECT_EQ(r->steps, stepsBefore);
+    EXPECT_TRUE(waiter->done.empty());
+    ctx.time().timeScale = 1;
+    frames(31);
+    EXPECT_EQ(waiter->done, (std::vector<std::string>{"finish", "waited"}));
+    EXPECT_NEAR(r->steps - stepsBefore, 31 * (1.0 / 60) / 0.02, 1) << "one step per 0.02 s of scaled time";
+}
+
+TEST_F(TimeTest, DelayZeroRunsOnANextFrameEvenAtTimeScaleZero) {
+    ctx.time().timeScale = 0;
+    waiter->Invoke("finish", 0);
+    EXPECT_TRUE(waiter->done.empty()) << "never inside the scheduling call";
+    frames(1);
+    EXPECT_EQ(waiter->done, (std::vector<std::string>{"finish"}));
+}
+
+TEST_F(TimeTest, DelayedCallsAreCancelledByNameAndByDestruction) {
+    waiter->Invoke("finish", 0.1f);
+    EXPECT_TRUE(waiter->IsInvoking("finish"));
+    waiter->CancelInvoke("finish");
+    EXPECT_FALSE(waiter->IsInvoking("finish"));
+    frames(20);
+    EXPECT_TRUE(waiter->done.empty());
+
+    GameObject* other = makeObject(ctx, "Other");
+    auto* doomed = other->addComponent<Waiter>();
+    doomed->Invoke("finish", 0.1f);
+    ctx.destroy(*other);
+    frames(20); // must not call into the destroyed component
+}
+
+TEST_F(TimeTest, RoutinesAreAbandonedOnDeactivationButNotOnDisablingTheComponent) {
+    waiter->startRoutine(waiter->waitThenMark(0.1, "kept"));
+    waiter->setEnabled(false);
+    frames(10);
+    EXPECT_EQ(waiter->done, (std::vector<std::string>{"kept"}));
+
+    waiter->done.clear();
+    waiter->startRoutine(waiter->waitThenMark(0.1, "lost"));
+    object->SetActive(false);
+    object->SetActive(true);
+    frames(10);
+    EXPECT_TRUE(waiter->done.empty());
+
+    waiter->startRoutine(waiter->deactivateSelfMidway());
+    frames(3);
+    EXPECT_EQ(waiter->done, (std::vector<std::string>{"after deactivation, same step"}));
+}
+
+TEST_F(TimeTest, RoutinesEndWithTheirObjectAndCannotStartOnAnInactiveOne) {
+    waiter->startRoutine(waiter->everyFrame());
+    frames(2);
+    EXPECT_EQ(waiter->done.size(), 2u);
+    ctx.destroy(*object);
+    frames(2);
+    EXPECT_EQ(ctx.findByPath("O"), nullptr);
+
+    GameObject* sleeping = makeObject(ctx, "Sleeping", nullptr, false);
+    auto* w = sleeping->addComponent<Waiter>();
+    log.take();
+    w->startRoutine(w->everyFrame());
+    auto lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].error);
+}
+
+} // namespace
+} // namespace gw::test
