@@ -411,6 +411,18 @@ bool registerComponent(const char* name) {
         Describe<T> d(*info);
         T::describe(d);
     }
+    // Every component can be switched on and off from scene data and the console.
+    if (!info->field("enabled")) {
+        FieldInfo enabled;
+        enabled.name = "enabled";
+        enabled.get = [](const void* c) { return Json(static_cast<const Component*>(c)->enabled()); };
+        enabled.set = [](void* c, const Json& v, RefReader&, std::string& why) {
+            if (!v.is_boolean()) return why = "expects true or false", false;
+            static_cast<Component*>(c)->setEnabled(v.get<bool>());
+            return true;
+        };
+        info->fields.push_back(std::move(enabled));
+    }
     TypeRegistry::instance().add(std::move(info));
     return true;
 }

@@ -1,0 +1,130 @@
+// The preferences file: a JSON object of integers, replaced by write-to-temp,
+// fsync, rename and directory fsync.
+#include "platform/prefs/PlayerPrefs.h"
+
+#include "platform/core/Context.h"
+#include "platform/core/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace gw {
+
+namespace fs = std::filesystem;
+
+namespace {
+bool writeAll(int fd, const std::string& data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+void syncDirectory(const fs::path& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+} // namespace
+
+PlayerPrefs::PlayerPrefs(Context& ctx)
+    : PlayerPrefs(ctx.config().prefsPath.empty() ? defaultPath() : ctx.config().prefsPath, ctx.log()) {}
+
+PlayerPrefs::PlayerPrefs(std::string path, Log& log) : path_(std::move(path)), log_(log) {
+    std::error_code ec;
+    if (!fs::exists(path_, ec)) return;
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in) {
+        log_.error("cannot read preferences file " + path_ + "; starting with empty preferences");
+        return;
+    }
+    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!doc.is_object()) {
+        log_.error("preferences file " + path_ + " is corrupt; starting with empty preferences");
+        return;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const auto& v = it.value();
+        if (v.is_number_integer() && v.get<long long>() >= INT_MIN && v.get<long long>() <= INT_MAX)
+            values_[it.key()] = v.get<int>();
+        else
+            log_.error("preferences file " + path_ + ": key \"" + it.key() + "\" is not an integer; ignored");
+    }
+}
+
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? defaultValue : it->second;
+}
+
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+    values_[key] = value;
+    dirty_ = true;
+}
+
+bool PlayerPrefs::HasKey(const std::string& key) const { return values_.count(key) != 0; }
+
+void PlayerPrefs::DeleteKey(const std::string& key) { dirty_ |= values_.erase(key) != 0; }
+
+void PlayerPrefs::DeleteAll() {
+    values_.clear();
+    dirty_ = true;
+}
+
+bool PlayerPrefs::Save() {
+    nlohmann::json doc = nlohmann::json::object();
+    for (auto& [key, value] : values_) doc[key] = value;
+    std::string data = doc.dump(1) + "\n";
+
+    fs::path target(path_);
+    std::error_code ec;
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    std::string temp = path_ + ".tmp." + std::to_string(::getpid());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        log_.error("cannot write preferences file " + path_ + ": " + std::strerror(errno));
+        return false;
+    }
+    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(temp.c_str(), path_.c_str()) != 0) {
+        log_.error("cannot write preferences file " + path_ + ": " + std::strerror(errno));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncDirectory(target.parent_path());
+    dirty_ = false;
+    return true;
+}
+
+std::string PlayerPrefs::defaultPath() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    fs::path base;
+    if (data && *data) {
+        base = data;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        base = fs::path(home) / ".local" / "share";
+    } else {
+        base = ".";
+    }
+    return (base / "groundwork" / "prefs.json").string();
+}
+
+} // namespace gw

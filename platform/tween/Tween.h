@@ -1,0 +1,88 @@
+// Value tweens: animate one value (a local position or rotation, an image's
+// alpha or fill amount, an anchored position, a revealed text) to a target
+// over a duration. Defaults: scaled time (so time scale 0 freezes them),
+// linear easing, no delay. A tween captures its start value when it starts
+// (after its delay), ends exactly on its target, then runs its completion
+// callback, which may start the next tween. A tween whose target is destroyed
+// is dropped silently.
+//
+//   tween::localMove(shovel->transform(), {0.672f, -0.325f, 0.407f}, speed)
+//       .onComplete([this] { step3(); });
+#pragma once
+
+#include "platform/core/Math.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace gw {
+
+class Context;
+class Object;
+class Transform;
+class Image;
+class RectTransform;
+class Text;
+class CanvasGroup;
+
+enum class Ease {
+    Linear,
+    InSine, OutSine, InOutSine,
+    InQuad, OutQuad, InOutQuad,
+    InCubic, OutCubic, InOutCubic,
+    InQuart, OutQuart, InOutQuart,
+    InExpo, OutExpo, InOutExpo,
+    InBack, OutBack, InOutBack,
+    InElastic, OutElastic, InOutElastic,
+    InBounce, OutBounce, InOutBounce,
+};
+
+// Eased progress for t in [0, 1].
+float ease(Ease kind, float t);
+
+struct TweenState;
+
+// A handle to a running tween. Copies refer to the same tween; a handle to a
+// finished or killed tween is inert.
+class Tween {
+public:
+    Tween() = default;
+    explicit Tween(std::shared_ptr<TweenState> state) : state_(std::move(state)) {}
+
+    Tween& setDelay(float seconds);
+    Tween& setEase(Ease kind);
+    Tween& onComplete(std::function<void()> callback);
+    // Runs on unscaled time (keeps going at time scale 0).
+    Tween& setUnscaled(bool unscaled = true);
+
+    void kill(bool complete = false);
+    bool isActive() const;
+
+private:
+    std::shared_ptr<TweenState> state_;
+};
+
+namespace tween {
+
+Tween localMove(Transform& target, Vec3 to, float duration);
+// Euler degrees, each axis turned the shortest way (never more than half a turn).
+Tween localRotate(Transform& target, Vec3 eulerTo, float duration);
+Tween fade(Image& target, float alpha, float duration);
+Tween fade(CanvasGroup& target, float alpha, float duration);
+Tween fillAmount(Image& target, float to, float duration);
+Tween anchorPos(RectTransform& target, Vec2 to, float duration);
+// Reveals `to` character by character; rich-text tags ("<b>", "</color>") are
+// never cut and appear whole as the reveal reaches them.
+Tween text(Text& target, std::string to, float duration);
+// A general tween of any value: `apply` gets the eased progress 0..1 every
+// update; `begin` runs once when the tween starts (after its delay) to capture
+// start values. `owner` is the object whose destruction drops the tween.
+Tween custom(Context& ctx, const Object& owner, std::function<void()> begin, std::function<void(float)> apply,
+             float duration);
+
+// Kills every tween of `owner` (a GameObject, a component or a transform's object).
+int killAll(Context& ctx, const Object& owner, bool complete = false);
+
+} // namespace tween
+} // namespace gw

@@ -1,0 +1,49 @@
+// Descriptions of the widget components, and the button press.
+#include "platform/ui/Widgets.h"
+
+namespace gw {
+
+void RectTransform::describe(Describe<RectTransform>& d) {
+    d.field("anchoredPosition", &RectTransform::anchoredPosition)
+        .field("size", &RectTransform::size)
+        .field("anchorMin", &RectTransform::anchorMin)
+        .field("anchorMax", &RectTransform::anchorMax);
+}
+
+void Image::describe(Describe<Image>& d) {
+    d.field("color", &Image::color).field("fillAmount", &Image::fillAmount).field("sprite", &Image::sprite);
+}
+
+void RawImage::describe(Describe<RawImage>& d) { d.field("color", &RawImage::color); }
+
+void Text::describe(Describe<Text>& d) {
+    d.field("text", &Text::text).field("color", &Text::color).field("fontSize", &Text::fontSize);
+}
+
+bool Button::press() {
+    if (!isActiveAndEnabled() || !interactable) return false;
+    onClick.fire();
+    return true;
+}
+
+void Button::describe(Describe<Button>& d) {
+    d.field("interactable", &Button::interactable).field("onClick", &Button::onClick);
+}
+
+void Canvas::describe(Describe<Canvas>& d) { d.field("sortingOrder", &Canvas::sortingOrder); }
+
+void CanvasGroup::describe(Describe<CanvasGroup>& d) {
+    d.field("alpha", &CanvasGroup::alpha)
+        .field("interactable", &CanvasGroup::interactable)
+        .field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+}
+
+GW_COMPONENT(RectTransform)
+GW_COMPONENT(Image)
+GW_COMPONENT(RawImage)
+GW_COMPONENT(Text)
+GW_COMPONENT(Button)
+GW_COMPONENT(Canvas)
+GW_COMPONENT(CanvasGroup)
+
+} // namespace gw

@@ -1,0 +1,111 @@
+// The preferences file: round trip, corrupt files, and a kill mid-write.
+#include "platform/core/Log.h"
+#include "platform/prefs/PlayerPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+namespace gw {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PlayerPrefsTest : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("gw-prefs-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string file = (dir / "sub" / "prefs.json").string();
+    Log log;
+    void SetUp() override { fs::remove_all(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+    void writeFile(const std::string& text) {
+        fs::create_directories(fs::path(file).parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+};
+
+TEST_F(PlayerPrefsTest, ValuesReachTheFileOnlyWhenSavedAndSurviveAReload) {
+    {
+        PlayerPrefs prefs(file, log);
+        prefs.SetInt("level", 3);
+        EXPECT_EQ(prefs.GetInt("level"), 3);
+        EXPECT_FALSE(fs::exists(file)) << "pending until flushed";
+        ASSERT_TRUE(prefs.Save());
+        prefs.SetInt("unflushed", 1);
+    }
+    PlayerPrefs again(file, log);
+    EXPECT_EQ(again.GetInt("level"), 3);
+    EXPECT_FALSE(again.HasKey("unflushed"));
+    EXPECT_EQ(again.GetInt("absent", 7), 7);
+    again.DeleteAll();
+    again.Save();
+    EXPECT_TRUE(PlayerPrefs(file, log).all().empty());
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(PlayerPrefsTest, CorruptOrForeignFilesAreReportedAndReadAsEmpty) {
+    const char* cases[] = {"", "{\"level\": 3", "[1,2,3]", "\xff\xfe garbage", "{\"level\": \"three\", \"ok\": 2}",
+                           "{\"big\": 99999999999}"};
+    for (const char* text : cases) {
+        writeFile(text);
+        log.take();
+        PlayerPrefs prefs(file, log);
+        EXPECT_FALSE(prefs.HasKey("level")) << text;
+        auto lines = log.take();
+        ASSERT_FALSE(lines.empty()) << text;
+        EXPECT_TRUE(lines[0].error);
+    }
+    writeFile("{\"level\": \"three\", \"ok\": 2}");
+    EXPECT_EQ(PlayerPrefs(file, log).GetInt("ok"), 2) << "good keys of a damaged file are kept";
+}
+
+TEST_F(PlayerPrefsTest, AnUnwritableLocationFailsWithAnErrorLineAndKeepsTheValues) {
+    fs::create_directories(dir);
+    std::ofstream(dir / "blocker") << "x";
+    PlayerPrefs prefs((dir / "blocker" / "prefs.json").string(), log);
+    prefs.SetInt("level", 2);
+    EXPECT_FALSE(prefs.Save());
+    EXPECT_EQ(prefs.GetInt("level"), 2);
+    EXPECT_TRUE(log.lines().back().error);
+}
+
+// A writer saving consistent generations is killed at random instants; the
+// file must always hold one whole generation (or not exist yet).
+TEST_F(PlayerPrefsTest, AKillAtAnyInstantLeavesTheOldOrTheNewContent) {
+    std::mt19937 random(1234);
+    for (int round = 0; round < 25; ++round) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            Log quiet;
+            PlayerPrefs prefs(file, quiet);
+            for (int gen = 1;; ++gen) {
+                for (int k = 0; k < 40; ++k) prefs.SetInt("key" + std::to_string(k), gen);
+                prefs.Save();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200 + random() % 3000));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        if (!fs::exists(file)) continue;
+        std::ifstream in(file);
+        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(doc.is_object()) << "torn file in round " << round;
+        ASSERT_EQ(doc.size(), 40u);
+        int gen = doc["key0"].get<int>();
+        for (auto& [key, value] : doc.items()) ASSERT_EQ(value.get<int>(), gen) << key;
+    }
+}
+
+} // namespace
+} // namespace gw
