@@ -12,6 +12,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -168,7 +169,9 @@ private:
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<OpenContact> contacts_;
-    std::vector<std::pair<FramePhase, std::function<void()>>> frameWork_;
+    // A deque: work registered while a phase runs (a service made on first use
+    // inside another's work) must not move the work that is running.
+    std::deque<std::pair<FramePhase, std::function<void()>>> frameWork_;
     std::vector<Service> services_;
 };
 
