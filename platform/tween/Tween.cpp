@@ -1,0 +1,187 @@
+// Tween handles and the tween kinds: transforms, images, canvas groups,
+// layout rectangles, texts and custom values.
+#include "platform/tween/Tween.h"
+
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/tween/TextReveal.h"
+#include "platform/tween/TweenManager.h"
+#include "platform/ui/Widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gw {
+
+// ------------------------------------------------------------------ handles
+
+Tween& Tween::setDelay(float seconds) {
+    if (state_) state_->delay = TweenState::checkedTime(state_->log, seconds, "delay");
+    return *this;
+}
+
+Tween& Tween::setEase(Ease kind) {
+    if (state_) state_->ease = kind;
+    return *this;
+}
+
+Tween& Tween::onComplete(std::function<void()> callback) {
+    if (state_) state_->onComplete = std::move(callback);
+    return *this;
+}
+
+Tween& Tween::setUnscaled(bool unscaled) {
+    if (state_) state_->unscaled = unscaled;
+    return *this;
+}
+
+Tween& Tween::setLink(const Object& other) {
+    if (state_) state_->link = other.handle();
+    return *this;
+}
+
+void Tween::kill(bool complete) {
+    if (!state_) return;
+    if (complete)
+        state_->complete();
+    else
+        state_->over = true;
+}
+
+bool Tween::isActive() const { return state_ && !state_->over && state_->targetAlive(); }
+
+// -------------------------------------------------------------------- kinds
+
+namespace {
+
+std::shared_ptr<TweenState> newState(const Object& owner, const GameObject& object, float duration) {
+    auto s = std::make_shared<TweenState>();
+    s->owner = owner.handle();
+    s->object = object.handle();
+    s->duration = duration;
+    return s;
+}
+
+Tween run(Context& ctx, std::shared_ptr<TweenState> s) { return ctx.get<TweenManager>().add(std::move(s)); }
+
+// A tween from the value `get` reads at the start to `to`, written by `set`.
+// The raw target pointers inside `get` and `set` are only used while the
+// owner's weak reference holds, which the state checks before every call.
+template <class V, class Get, class Set>
+Tween valueTween(Context& ctx, const Object& owner, const GameObject& object, V to, float duration, Get get, Set set) {
+    auto s = newState(owner, object, duration);
+    auto from = std::make_shared<V>();
+    s->begin = [from, get] { *from = get(); };
+    s->apply = [from, to, set](float p) { set(lerp(*from, to, p)); };
+    s->finish = [to, set] { set(to); };
+    return run(ctx, std::move(s));
+}
+
+float unit(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+// The turn from `from` to `to` the short way, in (-180, 180].
+float shortestTurn(float from, float to) {
+    float d = std::fmod(to - from, 360.0f);
+    if (d > 180) d -= 360;
+    if (d <= -180) d += 360;
+    return d;
+}
+
+} // namespace
+
+namespace tween {
+
+Tween localMove(Transform& target, Vec3 to, float duration) {
+    Transform* t = &target;
+    GameObject& o = target.gameObject();
+    return valueTween(
+        o.context(), o, o, to, duration, [t] { return t->localPosition; }, [t](Vec3 v) { t->localPosition = v; });
+}
+
+Tween localMoveY(Transform& target, float y, float duration) {
+    Transform* t = &target;
+    GameObject& o = target.gameObject();
+    return valueTween(
+        o.context(), o, o, y, duration, [t] { return t->localPosition.y; }, [t](float v) { t->localPosition.y = v; });
+}
+
+Tween localRotate(Transform& target, Vec3 eulerTo, float duration) {
+    Transform* t = &target;
+    GameObject& o = target.gameObject();
+    auto s = newState(o, o, duration);
+    // Each axis turns by its own shortest turn; the end is the target exactly
+    // as given (not the start plus the turns, which may differ by whole turns).
+    auto from = std::make_shared<Vec3>();
+    auto turn = std::make_shared<Vec3>();
+    s->begin = [t, from, turn, eulerTo] {
+        *from = t->localEulerAngles;
+        *turn = {shortestTurn(from->x, eulerTo.x), shortestTurn(from->y, eulerTo.y), shortestTurn(from->z, eulerTo.z)};
+    };
+    s->apply = [t, from, turn](float p) { t->localEulerAngles = *from + *turn * p; };
+    s->finish = [t, eulerTo] { t->localEulerAngles = eulerTo; };
+    return run(o.context(), std::move(s));
+}
+
+Tween fade(Image& target, float alpha, float duration) {
+    Image* i = &target;
+    return valueTween(
+        target.ctx(), target, target.gameObject(), alpha, duration, [i] { return i->color.a; },
+        [i](float v) { i->color.a = unit(v); });
+}
+
+Tween fade(CanvasGroup& target, float alpha, float duration) {
+    CanvasGroup* g = &target;
+    return valueTween(
+        target.ctx(), target, target.gameObject(), alpha, duration, [g] { return g->alpha; },
+        [g](float v) { g->alpha = unit(v); });
+}
+
+Tween fillAmount(Image& target, float to, float duration) {
+    Image* i = &target;
+    return valueTween(
+        target.ctx(), target, target.gameObject(), to, duration, [i] { return i->fillAmount; },
+        [i](float v) { i->fillAmount = unit(v); });
+}
+
+Tween anchorPos(RectTransform& target, Vec2 to, float duration) {
+    RectTransform* r = &target;
+    return valueTween(
+        target.ctx(), target, target.gameObject(), to, duration, [r] { return r->anchoredPosition; },
+        [r](Vec2 v) { r->anchoredPosition = v; });
+}
+
+Tween anchorPosY(RectTransform& target, float y, float duration) {
+    RectTransform* r = &target;
+    return valueTween(
+        target.ctx(), target, target.gameObject(), y, duration, [r] { return r->anchoredPosition.y; },
+        [r](float v) { r->anchoredPosition.y = v; });
+}
+
+Tween text(Text& target, std::string to, float duration) {
+    Text* t = &target;
+    auto s = newState(target, target.gameObject(), duration);
+    auto full = std::make_shared<const std::string>(std::move(to));
+    s->apply = [t, full](float p) { t->text = revealText(*full, p); };
+    s->finish = [t, full] { t->text = *full; };
+    return run(target.ctx(), std::move(s));
+}
+
+Tween custom(Context& ctx, const Object& owner, std::function<void()> begin, std::function<void(float)> apply,
+             float duration) {
+    auto s = std::make_shared<TweenState>();
+    s->owner = owner.handle();
+    if (auto* c = dynamic_cast<const Component*>(&owner)) s->object = c->gameObject().handle();
+    s->duration = duration;
+    s->begin = std::move(begin);
+    s->apply = std::move(apply);
+    if (s->apply) s->finish = [apply = s->apply] { apply(1.0f); };
+    return run(ctx, std::move(s));
+}
+
+int killAll(Context& ctx, const Object& owner, bool complete) {
+    auto* manager = ctx.find<TweenManager>();
+    return manager ? manager->killAll(owner, complete) : 0;
+}
+
+} // namespace tween
+} // namespace gw
