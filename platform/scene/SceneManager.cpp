@@ -1,0 +1,225 @@
+// Scene loading by name, build index or file, plain and asynchronous, served
+// at the end of frames.
+#include "platform/scene/SceneManager.h"
+
+#include "platform/core/Context.h"
+#include "platform/scene/JsonFile.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace gw {
+
+namespace {
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool isReadableFile(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+} // namespace
+
+SceneManager::SceneManager(Context& ctx) : ctx_(ctx), reader_(ctx) {
+    ctx_.onFrame(FramePhase::EndOfFrame, [this] { endOfFrame(); });
+}
+
+// ------------------------------------------------------------------- build
+
+void SceneManager::readBuild() {
+    if (buildRead_) return;
+    buildRead_ = true;
+    const std::string file = ctx_.config().contentDir + "/build.json";
+    nlohmann::json document;
+    std::string why;
+    if (!readJsonFile(file, document, why)) {
+        ctx_.log().error(file + ": " + why + "; the build has no scenes");
+        return;
+    }
+    auto scenes = document.is_object() ? document.find("scenes") : document.end();
+    if (!document.is_object() || scenes == document.end() || !scenes->is_array()) {
+        ctx_.log().error(file + ": expects {\"scenes\": [\"Name\", ...]}; the build has no scenes");
+        return;
+    }
+    for (std::size_t i = 0; i < scenes->size(); ++i) {
+        const auto& entry = (*scenes)[i];
+        if (!entry.is_string() || !isPlainContentName(entry.get<std::string>())) {
+            ctx_.log().error(file + ": scenes entry " + std::to_string(i) + ": expects a scene name; skipped");
+            continue;
+        }
+        build_.push_back(entry.get<std::string>());
+    }
+}
+
+int SceneManager::sceneCountInBuildSettings() {
+    readBuild();
+    return static_cast<int>(build_.size());
+}
+
+int SceneManager::buildIndexOf(const std::string& name) {
+    readBuild();
+    for (std::size_t i = 0; i < build_.size(); ++i)
+        if (build_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::string SceneManager::sceneNameAt(int buildIndex) {
+    readBuild();
+    return buildIndex >= 0 && buildIndex < static_cast<int>(build_.size()) ? build_[buildIndex] : "";
+}
+
+std::optional<SceneManager::Target> SceneManager::targetOf(const std::string& nameOrFile) {
+    if (endsWith(nameOrFile, ".json")) {
+        if (!isReadableFile(nameOrFile)) {
+            ctx_.log().error("scene file \"" + nameOrFile + "\" cannot be read");
+            return std::nullopt;
+        }
+        Target t;
+        t.file = nameOrFile;
+        t.name = std::filesystem::path(nameOrFile).stem().string();
+        // The build's own file keeps its build index; any other file has none.
+        int index = buildIndexOf(t.name);
+        std::error_code ec;
+        if (index >= 0 &&
+            std::filesystem::equivalent(nameOrFile, ctx_.config().contentDir + "/scenes/" + t.name + ".json", ec))
+            t.buildIndex = index;
+        return t;
+    }
+    int index = buildIndexOf(nameOrFile);
+    if (index < 0) {
+        ctx_.log().error("scene \"" + nameOrFile + "\" is not in the build");
+        return std::nullopt;
+    }
+    return targetOf(index);
+}
+
+std::optional<SceneManager::Target> SceneManager::targetOf(int buildIndex) {
+    readBuild();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(build_.size())) {
+        ctx_.log().error("scene build index " + std::to_string(buildIndex) + " is not in the build (it holds " +
+                         std::to_string(build_.size()) + " scenes)");
+        return std::nullopt;
+    }
+    Target t{build_[buildIndex], buildIndex, ctx_.config().contentDir + "/scenes/" + build_[buildIndex] + ".json"};
+    if (!isReadableFile(t.file)) {
+        ctx_.log().error("scene \"" + t.name + "\": " + t.file + " cannot be read");
+        return std::nullopt;
+    }
+    return t;
+}
+
+// ------------------------------------------------------------------- loads
+
+bool SceneManager::LoadScene(const std::string& nameOrFile) {
+    auto target = targetOf(nameOrFile);
+    if (!target) return false;
+    plainLoad_ = std::move(target);
+    return true;
+}
+
+bool SceneManager::LoadScene(int buildIndex) {
+    auto target = targetOf(buildIndex);
+    if (!target) return false;
+    plainLoad_ = std::move(target);
+    return true;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& nameOrFile) {
+    return queueAsync(targetOf(nameOrFile));
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+    return queueAsync(targetOf(buildIndex));
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::queueAsync(std::optional<Target> target) {
+    auto operation = std::make_shared<AsyncOperation>();
+    if (!target) {
+        operation->failed_ = true;
+        return operation;
+    }
+    Pending p;
+    p.operation = operation;
+    p.target = std::move(*target);
+    asyncLoads_.push_back(std::move(p));
+    return operation;
+}
+
+bool SceneManager::loadFirstScene(const std::string& nameOrFile) {
+    auto target = nameOrFile.empty() ? targetOf(0) : targetOf(nameOrFile);
+    if (!target) return false;
+    nlohmann::json document;
+    std::string why;
+    bool usable = readJsonFile(target->file, document, why);
+    if (!usable) ctx_.log().error(target->file + ": " + why);
+    replaceScenes(*target, usable ? &document : nullptr);
+    return true;
+}
+
+void SceneManager::replaceScenes(const Target& target, const nlohmann::json* document) {
+    while (!ctx_.scenes().empty()) ctx_.unloadScene(*ctx_.scenes().back());
+    Scene& scene = ctx_.addScene(target.name, target.buildIndex);
+    scene.file = target.file;
+    if (document) reader_.loadSceneDocument(scene, *document, target.file);
+}
+
+void SceneManager::endOfFrame() {
+    if (plainLoad_) {
+        Target target = std::move(*plainLoad_);
+        plainLoad_.reset();
+        nlohmann::json document;
+        std::string why;
+        bool usable = readJsonFile(target.file, document, why);
+        if (!usable) ctx_.log().error(target.file + ": " + why);
+        replaceScenes(target, usable ? &document : nullptr);
+    }
+
+    const long now = ctx_.time().frameCount;
+    for (Pending& p : asyncLoads_) {
+        if (p.read) continue;
+        std::string why;
+        if (!readJsonFile(p.target.file, p.document, why)) {
+            ctx_.log().error(p.target.file + ": " + why);
+            p.document = nullptr;
+            p.usable = false;
+        }
+        p.read = true;
+        p.readFrame = now;
+        p.operation->progress_ = 0.9f;
+    }
+    // Activation waits at least one frame after reading, so a held-back load
+    // and one allowed from the start both show progress 0.9 for a frame.
+    while (!asyncLoads_.empty()) {
+        Pending& head = asyncLoads_.front();
+        if (!head.read || head.readFrame == now || !head.operation->allowSceneActivation) break;
+        Pending p = std::move(head);
+        asyncLoads_.pop_front();
+        replaceScenes(p.target, p.usable ? &p.document : nullptr);
+        p.operation->progress_ = 1;
+        p.operation->isDone_ = true;
+    }
+}
+
+// ------------------------------------------------------------------ queries
+
+Scene* SceneManager::activeScene() const { return ctx_.activeScene(); }
+
+SceneInfo SceneManager::GetActiveScene() const {
+    Scene* s = ctx_.activeScene();
+    return s ? SceneInfo{s->name, s->buildIndex} : SceneInfo{};
+}
+
+bool SceneManager::isScene(const Scene& scene, const std::string& nameOrFile) const {
+    if (!endsWith(nameOrFile, ".json")) return scene.name == nameOrFile;
+    std::error_code ec;
+    return scene.file == nameOrFile || std::filesystem::equivalent(scene.file, nameOrFile, ec);
+}
+
+GameObject* SceneManager::instantiate(const std::string& templateName, GameObject* parent, Scene* scene) {
+    return reader_.instantiate(templateName, parent, scene);
+}
+
+} // namespace gw

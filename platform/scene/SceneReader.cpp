@@ -1,0 +1,457 @@
+// Building scene objects from scene and template documents: structure first,
+// then field values, then references, then the moments.
+#include "platform/scene/SceneReader.h"
+
+#include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
+#include "platform/scene/JsonFile.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace gw {
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string join(const std::string& parent, const std::string& name) {
+    return parent.empty() ? name : name.empty() ? parent : parent + "/" + name;
+}
+
+// The object's own properties, by the names the console gives them too.
+bool setObjectProperty(GameObject& o, const std::string& property, const Json& v, std::string& why) {
+    RefReader none(nullptr, nullptr, false);
+    if (property == "GameObject.name" || property == "GameObject.tag") {
+        std::string text;
+        if (!FieldCodec<std::string>::read(text, v, none, why)) return false;
+        (property == "GameObject.name" ? o.name : o.tag) = text;
+        return true;
+    }
+    if (property == "GameObject.activeSelf") {
+        bool active = true;
+        if (!FieldCodec<bool>::read(active, v, none, why)) return false;
+        o.SetActive(active);
+        return true;
+    }
+    Transform& t = o.transform();
+    Vec3* target = property == "Transform.localPosition"      ? &t.localPosition
+                   : property == "Transform.localEulerAngles" ? &t.localEulerAngles
+                   : property == "Transform.localScale"       ? &t.localScale
+                                                              : nullptr;
+    if (!target) return why = "unknown field", false;
+    return FieldCodec<Vec3>::read(*target, v, none, why);
+}
+
+// The state of one load (a scene file, or one template instantiated at run
+// time). Not movable: the reference readers call back into it.
+class Build {
+public:
+    Build(Context& ctx, const SceneReader& reader) : ctx_(ctx), reader_(reader) {}
+    Build(const Build&) = delete;
+    Build& operator=(const Build&) = delete;
+
+    // The roots of this load, searched first by absolute references.
+    std::vector<std::unique_ptr<GameObject>> roots;
+
+    // Builds the object described by `entry` (detached), or null when the
+    // entry is unusable. `label` locates an entry that has no name yet;
+    // `rename` gives a template root the name of the entry that uses it.
+    std::unique_ptr<GameObject> object(const Json& entry, const std::string& file, const std::string& parentPath,
+                                       int depth, const std::string& label, const std::string* rename);
+    // The instance of template `name`, or null after an error line that
+    // starts with `at`.
+    std::unique_ptr<GameObject> fromTemplate(const std::string& name, const std::string& at,
+                                             const std::string& parentPath, int depth, const std::string* rename);
+    // Writes every field, then resolves every reference.
+    void finish();
+
+    void error(const std::string& line) const { ctx_.log().error(line); }
+
+private:
+    struct Write {
+        const Json* value;
+        std::string where;
+    };
+    // Every write of one field of one component, in order. Each write gets its
+    // own reader: a later write replaces the field (an instance over its
+    // template, an override) and the earlier write's pending references,
+    // which point into the field's old storage, are dropped with its reader.
+    struct Assignment {
+        Component* component;
+        const FieldInfo* field;
+        std::vector<Write> writes;
+        std::unique_ptr<RefReader> refs;
+    };
+
+    GameObject* lookup(const std::string& path) const;
+    void components(GameObject& obj, const Json& list, const std::string& file, const std::string& path,
+                    std::vector<Component*> inherited);
+    void overrides(GameObject& obj, const Json& map, const std::string& file, const std::string& path);
+    void assign(Component& c, const FieldInfo& f, const Json& value, std::string where);
+
+    Context& ctx_;
+    const SceneReader& reader_;
+    std::vector<std::unique_ptr<Json>> templates_; // documents whose values are still to be written
+    std::vector<Assignment> assignments_;
+    std::map<std::pair<Component*, const FieldInfo*>, std::size_t> assignmentOf_;
+    std::vector<std::string> templateChain_;
+};
+
+GameObject* Build::lookup(const std::string& path) const {
+    std::size_t slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    for (auto& r : roots) {
+        if (r->name != head) continue;
+        if (slash == std::string::npos) return r.get();
+        if (GameObject* found = r->find(path.substr(slash + 1))) return found;
+    }
+    return ctx_.findByPath(path);
+}
+
+void Build::assign(Component& c, const FieldInfo& f, const Json& value, std::string where) {
+    auto key = std::make_pair(&c, &f);
+    auto it = assignmentOf_.find(key);
+    if (it == assignmentOf_.end()) {
+        it = assignmentOf_.emplace(key, assignments_.size()).first;
+        assignments_.push_back({&c, &f, {}, nullptr});
+    }
+    assignments_[it->second].writes.push_back({&value, std::move(where)});
+}
+
+void Build::finish() {
+    for (auto& a : assignments_) {
+        for (const Write& w : a.writes) {
+            a.refs = std::make_unique<RefReader>([this](const std::string& p) { return lookup(p); },
+                                                 [this](const std::string& m) { error(m); }, true);
+            a.refs->base = &a.component->gameObject();
+            a.refs->where = w.where;
+            std::string why;
+            try {
+                if (!a.field->set(a.component, *w.value, *a.refs, why)) error(w.where + ": " + why);
+            } catch (const std::exception& e) {
+                error(w.where + ": " + e.what());
+            }
+        }
+    }
+    for (auto& a : assignments_) {
+        try {
+            if (a.refs) a.refs->resolveDeferred();
+        } catch (const std::exception& e) {
+            error(a.writes.back().where + ": " + e.what());
+        }
+    }
+}
+
+std::unique_ptr<GameObject> Build::fromTemplate(const std::string& name, const std::string& at,
+                                                const std::string& parentPath, int depth, const std::string* rename) {
+    if (!isPlainContentName(name)) {
+        error(at + ": \"" + name + "\" is not a template name");
+        return nullptr;
+    }
+    if (std::find(templateChain_.begin(), templateChain_.end(), name) != templateChain_.end()) {
+        std::string chain;
+        for (auto& t : templateChain_) chain += t + " -> ";
+        error(at + ": template \"" + name + "\" contains itself (" + chain + name + "); skipped");
+        return nullptr;
+    }
+    if (static_cast<int>(templateChain_.size()) >= SceneReader::maxTemplateDepth) {
+        error(at + ": templates nested deeper than " + std::to_string(SceneReader::maxTemplateDepth) +
+              " levels; skipped");
+        return nullptr;
+    }
+    std::string file = reader_.templateFile(name);
+    auto document = std::make_unique<Json>();
+    std::string why;
+    if (!readJsonFile(file, *document, why)) {
+        error(at + ": " + file + ": " + why);
+        return nullptr;
+    }
+    if (!document->is_object()) {
+        error(at + ": " + file + ": expects one object {\"name\": ...}");
+        return nullptr;
+    }
+    const Json& root = *document;
+    templates_.push_back(std::move(document));
+    templateChain_.push_back(name);
+    auto instance = object(root, file, parentPath, depth, "template root", rename);
+    templateChain_.pop_back();
+    return instance;
+}
+
+std::unique_ptr<GameObject> Build::object(const Json& e, const std::string& file, const std::string& parentPath,
+                                          int depth, const std::string& label, const std::string* rename) {
+    if (!e.is_object()) {
+        error(file + ": " + label + ": expects an object {\"name\": ...}");
+        return nullptr;
+    }
+    std::string name;
+    bool named = false;
+    if (rename) {
+        name = *rename, named = true;
+    } else if (auto n = e.find("name"); n != e.end()) {
+        if (n->is_string())
+            name = n->get<std::string>(), named = true;
+        else
+            error(file + ": " + label + ": field name: expects a text");
+    }
+
+    std::unique_ptr<GameObject> obj;
+    std::vector<Component*> inherited;
+    if (auto t = e.find("template"); t != e.end()) {
+        std::string at = file + ": object " + join(parentPath, named ? name : label) + ": field template";
+        if (!t->is_string())
+            error(at + ": expects a template name");
+        else
+            obj = fromTemplate(t->get<std::string>(), at, parentPath, depth, named ? &name : nullptr);
+        if (obj)
+            for (auto& c : obj->components()) inherited.push_back(c.get());
+    }
+    if (!obj) {
+        if (!named) error(file + ": " + label + ": field name: missing; the object is named \"GameObject\"");
+        obj = ctx_.newObject(named ? name : "GameObject");
+    }
+
+    const std::string path = join(parentPath, obj->name);
+    const std::string at = file + ": object " + path;
+
+    static const std::pair<const char*, const char*> properties[] = {{"tag", "GameObject.tag"},
+                                                                     {"active", "GameObject.activeSelf"},
+                                                                     {"position", "Transform.localPosition"},
+                                                                     {"rotation", "Transform.localEulerAngles"},
+                                                                     {"scale", "Transform.localScale"}};
+    for (auto [key, property] : properties) {
+        auto it = e.find(key);
+        if (it == e.end()) continue;
+        std::string why;
+        if (!setObjectProperty(*obj, property, *it, why)) error(at + ": field " + key + ": " + why);
+    }
+
+    if (auto c = e.find("components"); c != e.end()) components(*obj, *c, file, path, std::move(inherited));
+
+    if (auto ch = e.find("children"); ch != e.end()) {
+        if (!ch->is_array()) {
+            error(at + ": field children: expects an array of objects");
+        } else if (!ch->empty() && depth >= SceneReader::maxObjectDepth) {
+            error(at + ": field children: objects nested deeper than " + std::to_string(SceneReader::maxObjectDepth) +
+                  " levels are skipped");
+        } else {
+            for (std::size_t i = 0; i < ch->size(); ++i) {
+                auto child = object((*ch)[i], file, path, depth + 1,
+                                    "object " + path + ": children entry " + std::to_string(i), nullptr);
+                // Attached to a detached parent: still outside any scene, so no moment runs.
+                if (child) ctx_.attach(std::move(child), obj.get(), nullptr);
+            }
+        }
+    }
+
+    if (auto o = e.find("overrides"); o != e.end()) overrides(*obj, *o, file, path);
+
+    static const std::set<std::string> known = {"name",  "tag",      "active",    "position",   "rotation",
+                                                "scale", "template", "overrides", "components", "children"};
+    for (auto it = e.begin(); it != e.end(); ++it)
+        if (!known.count(it.key())) error(at + ": unknown key \"" + it.key() + "\" skipped");
+    return obj;
+}
+
+void Build::components(GameObject& obj, const Json& list, const std::string& file, const std::string& path,
+                       std::vector<Component*> inherited) {
+    const std::string at = file + ": object " + path;
+    if (!list.is_array()) {
+        error(at + ": field components: expects an array of {\"type\": ...}");
+        return;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Json& entry = list[i];
+        const std::string entryAt = at + ": components entry " + std::to_string(i);
+        if (!entry.is_object()) {
+            error(entryAt + ": expects {\"type\": TYPE, FIELD: VALUE, ...}");
+            continue;
+        }
+        auto t = entry.find("type");
+        if (t == entry.end() || !t->is_string()) {
+            error(entryAt + ": field type: expects a component type name");
+            continue;
+        }
+        const std::string typeName = t->get<std::string>();
+        const TypeInfo* info = TypeRegistry::instance().byName(typeName);
+        if (!info || !info->create) {
+            error(at + ": unknown component type \"" + typeName + "\"");
+            continue;
+        }
+        // Over a template, an entry of a type the template's object already
+        // has sets that component's fields instead of adding a second one.
+        Component* c = nullptr;
+        auto same =
+            std::find_if(inherited.begin(), inherited.end(), [&](Component* k) { return k->type().name == typeName; });
+        if (same != inherited.end()) {
+            c = *same;
+            inherited.erase(same);
+        } else {
+            c = obj.addComponent(*info);
+        }
+        if (!c) continue;
+        for (auto f = entry.begin(); f != entry.end(); ++f) {
+            if (f.key() == "type") continue;
+            std::string where = at + ": field " + typeName + "." + f.key();
+            const FieldInfo* field = c->type().field(f.key());
+            if (!field)
+                error(where + ": unknown field");
+            else
+                assign(*c, *field, f.value(), std::move(where));
+        }
+    }
+}
+
+void Build::overrides(GameObject& obj, const Json& map, const std::string& file, const std::string& path) {
+    const std::string at = file + ": object " + path;
+    if (!map.is_object()) {
+        error(at + ": field overrides: expects {\"Type.field\": VALUE, \"Child/Path:Type.field\": VALUE, ...}");
+        return;
+    }
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        const std::string& key = it.key();
+        std::string childPath, spec = key;
+        if (std::size_t colon = key.find(':'); colon != std::string::npos) {
+            childPath = key.substr(0, colon);
+            spec = key.substr(colon + 1);
+        }
+        std::size_t dot = spec.find('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == spec.size()) {
+            error(at + ": override \"" + key + "\": expects \"Type.field\" or \"Child/Path:Type.field\"");
+            continue;
+        }
+        GameObject* target = childPath.empty() ? &obj : obj.find(childPath);
+        if (!target) {
+            error(at + ": override \"" + key + "\": no child \"" + childPath + "\"");
+            continue;
+        }
+        const std::string where = file + ": object " + join(path, childPath) + ": field " + spec;
+        const std::string typeName = spec.substr(0, dot), fieldName = spec.substr(dot + 1);
+        if (typeName == "GameObject" || typeName == "Transform") {
+            std::string why;
+            if (!setObjectProperty(*target, spec, it.value(), why)) error(where + ": " + why);
+            continue;
+        }
+        Component* c = target->getComponent(typeName);
+        if (!c) {
+            error(where + ": the object has no " + typeName);
+            continue;
+        }
+        const FieldInfo* field = c->type().field(fieldName);
+        if (!field)
+            error(where + ": unknown field");
+        else
+            assign(*c, *field, it.value(), where);
+    }
+}
+
+// Puts the roots into the scene with activation held back, then activates
+// them in file order: every object of the scene exists when the first
+// creation moment runs. (An object a creation moment deactivates before its
+// own turn is still activated by its turn: the hold is not told apart from a
+// deactivation.)
+void attachHeld(Context& ctx, std::vector<std::unique_ptr<GameObject>>& roots, Scene& scene) {
+    std::vector<Ref<GameObject>> held;
+    for (auto& r : roots) {
+        bool active = r->activeSelf();
+        if (active) r->SetActive(false);
+        GameObject* attached = ctx.attach(std::move(r), nullptr, &scene);
+        if (active) held.emplace_back(attached);
+    }
+    roots.clear();
+    for (auto& ref : held)
+        if (ref) ref->SetActive(true);
+}
+
+int depthOf(const GameObject* o) {
+    int depth = 0;
+    for (; o; o = o->parent()) ++depth;
+    return depth;
+}
+
+} // namespace
+
+bool isPlainContentName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.find('\\') != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t slash = name.find('/', start);
+        std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return true;
+}
+
+SceneReader::SceneReader(Context& ctx) : ctx_(ctx) {}
+
+std::string SceneReader::templateFile(const std::string& name) const {
+    return ctx_.config().contentDir + "/templates/" + name + ".json";
+}
+
+void SceneReader::loadScene(Scene& scene, const std::string& file) {
+    Json document;
+    std::string why;
+    if (!readJsonFile(file, document, why)) {
+        ctx_.log().error(file + ": " + why);
+        return;
+    }
+    loadSceneDocument(scene, document, file);
+}
+
+void SceneReader::loadSceneText(Scene& scene, const std::string& text, const std::string& file) {
+    Json document;
+    std::string why;
+    if (!parseJsonText(text, document, why)) {
+        ctx_.log().error(file + ": " + why);
+        return;
+    }
+    loadSceneDocument(scene, document, file);
+}
+
+void SceneReader::loadSceneDocument(Scene& scene, const Json& document, const std::string& file) {
+    Build build(ctx_, *this);
+    try {
+        auto objects = document.is_object() ? document.find("objects") : document.end();
+        if (!document.is_object() || objects == document.end() || !objects->is_array()) {
+            build.error(file + ": expects {\"objects\": [OBJECT, ...]}");
+            return;
+        }
+        for (auto it = document.begin(); it != document.end(); ++it)
+            if (it.key() != "objects") build.error(file + ": unknown key \"" + it.key() + "\" skipped");
+        for (std::size_t i = 0; i < objects->size(); ++i) {
+            auto root = build.object((*objects)[i], file, "", 1, "objects entry " + std::to_string(i), nullptr);
+            if (root) build.roots.push_back(std::move(root));
+        }
+        build.finish();
+    } catch (const std::exception& e) {
+        build.error(file + ": cannot be loaded: " + e.what());
+        return;
+    }
+    attachHeld(ctx_, build.roots, scene);
+}
+
+GameObject* SceneReader::instantiate(const std::string& name, GameObject* parent, Scene* scene) {
+    Build build(ctx_, *this);
+    std::unique_ptr<GameObject> instance;
+    try {
+        instance = build.fromTemplate(name, "instantiate \"" + name + "\"", parent ? parent->path() : "",
+                                      depthOf(parent) + 1, nullptr);
+        if (!instance) return nullptr;
+        build.finish();
+    } catch (const std::exception& e) {
+        build.error("instantiate \"" + name + "\": " + e.what());
+        return nullptr;
+    }
+    return ctx_.attach(std::move(instance), parent, scene);
+}
+
+} // namespace gw
