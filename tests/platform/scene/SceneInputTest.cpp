@@ -1,0 +1,198 @@
+// Bad scene input: each problem is one error line naming the file, the object
+// and the field, and the rest of the scene loads. Hostile files never crash.
+#include "SceneTestComponents.h"
+
+#include <filesystem>
+
+namespace gw::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// An object that every table case carries beside the bad part.
+const std::string ok = R"({"name": "Ok", "components": [{"type": "Probe", "value": 5}]})";
+
+std::string scene(const std::string& object) { return R"({"objects": [)" + object + ", " + ok + "]}"; }
+
+std::string nestedChildren(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"({"name": "L", "children": [)";
+    text += R"({"name": "Bottom"})";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text;
+}
+
+// "L/L/L..." with `n` parts: the path of the deepest object that is kept.
+std::string chainOf(const std::string& name, int n) {
+    std::string path = name;
+    for (int i = 1; i < n; ++i) path += "/" + name;
+    return path;
+}
+
+struct BadInput {
+    const char* name;
+    std::string text;
+    Strings lines;          // the error lines, exactly
+    bool okLoads = true;    // the object beside the bad part is there, its field set
+    std::string prefixOnly; // when set: one error line starting with this text
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
+
+std::vector<BadInput> badInputs() {
+    const std::string t = fixtureDir() + "/templates/";
+    return {
+        {"NotJson", R"({"objects": [)" + ok, {}, false, "bad.json: not valid JSON: parse error at line 1, column "},
+        {"NotASceneDocument", "[1, 2]", {"bad.json: expects {\"objects\": [OBJECT, ...]}"}, false},
+        {"UnknownComponentType",
+         scene(R"({"name": "A", "components": [{"type": "Nope", "value": 1}, {"type": "Tally", "total": 2}]})"),
+         {"bad.json: object A: unknown component type \"Nope\""}},
+        {"UnknownField",
+         scene(R"({"name": "A", "components": [{"type": "Probe", "nope": 1, "value": 3}]})"),
+         {"bad.json: object A: field Probe.nope: unknown field"}},
+        {"WrongValueType",
+         scene(R"({"name": "A", "components": [{"type": "Probe", "value": "three"}]})"),
+         {"bad.json: object A: field Probe.value: expects an integer"}},
+        {"WrongTransform",
+         scene(R"({"name": "A", "position": [1, "x", 3]})"),
+         {"bad.json: object A: field position: expects an array of 3 numbers"}},
+        {"WrongEnumeration",
+         scene(R"({"name": "A", "components": [{"type": "Probe", "mode": "Asleep"}]})"),
+         {"bad.json: object A: field Probe.mode: unknown value \"Asleep\""}},
+        {"UnresolvedReference",
+         scene(R"({"name": "A", "components": [{"type": "Probe", "target": "@Nowhere"}]})"),
+         {"bad.json: object A: field Probe.target: reference \"@Nowhere\" does not resolve"}},
+        {"UnresolvedEventTarget",
+         scene(
+             R"({"name": "A", "components": [{"type": "Probe", "Call": [{"target": "@./Gone", "call": "Probe.bump"}]}]})"),
+         {"bad.json: object A: field Probe.Call: reference \"@./Gone\" does not resolve"}},
+        {"ReferenceWithoutTheComponent",
+         scene(R"({"name": "A", "components": [{"type": "Probe", "peer": "@B"}]}, {"name": "B"})"),
+         {"bad.json: object A: field Probe.peer: \"@B\" has no Probe"}},
+        {"TemplateMissing",
+         scene(R"({"name": "A", "template": "Missing"})"),
+         {"bad.json: object A: field template: " + t + "Missing.json: cannot be read"}},
+        {"TemplateNotJson",
+         scene(R"({"name": "A", "template": "Broken"})"),
+         {},
+         true,
+         "bad.json: object A: field template: " + t + "Broken.json: not valid JSON: parse error at line 1"},
+        {"TemplateNameLeavesTheFolder",
+         scene(R"({"name": "A", "template": "../scenes/First"})"),
+         {"bad.json: object A: field template: \"../scenes/First\" is not a template name"}},
+        {"TemplateContainsItself",
+         scene(R"({"name": "A", "template": "Loop"})"),
+         {t + "Loop.json: object A/Inner: field template: template \"Loop\" contains itself (Loop -> Loop); skipped"}},
+        {"TemplatesContainEachOther",
+         scene(R"({"name": "A", "template": "LoopA"})"),
+         {t + "LoopB.json: object A/B/A: field template: template \"LoopA\" contains itself (LoopA -> LoopB -> "
+              "LoopA); skipped"}},
+        {"OverrideOfAMissingChild",
+         scene(R"({"name": "A", "template": "Pad", "overrides": {"Nope:Tally.total": 1}})"),
+         {"bad.json: object A: override \"Nope:Tally.total\": no child \"Nope\""}},
+        {"OverrideOfAMissingComponent",
+         scene(R"({"name": "A", "template": "Pad", "overrides": {"Edge:Tally.total": 1}})"),
+         {"bad.json: object A/Edge: field Tally.total: the object has no Tally"}},
+        {"OverrideOfTheWrongType",
+         scene(R"({"name": "A", "template": "Pad", "overrides": {"Tally.total": "x"}})"),
+         {"bad.json: object A: field Tally.total: expects an integer"}},
+        {"EntryNotAnObject",
+         R"({"objects": [3, )" + ok + "]}",
+         {"bad.json: objects entry 0: expects an object {\"name\": ...}"}},
+        {"NameMissing",
+         scene(R"({"tag": "T"})"),
+         {"bad.json: objects entry 0: field name: missing; the object is named \"GameObject\""}},
+        {"UnknownKey",
+         scene(R"({"name": "A", "colour": "red"})"),
+         {"bad.json: object A: unknown key \"colour\" skipped"}},
+        {"ObjectsNestedTooDeep",
+         scene(nestedChildren(100)),
+         {"bad.json: object " + chainOf("L", SceneReader::maxObjectDepth) +
+          ": field children: objects nested deeper than 64 levels are skipped"}},
+        {"DocumentNestedTooDeep", scene(nestedChildren(20000)), {"bad.json: nested deeper than 512 levels"}, false},
+    };
+}
+
+struct SceneInputTest : SceneTest, ::testing::WithParamInterface<BadInput> {};
+
+TEST_P(SceneInputTest, OneErrorLineAndTheRestLoads) {
+    const BadInput& c = GetParam();
+    Scene& s = ctx.addScene("Bad", -1);
+    scenes.reader().loadSceneText(s, c.text, "bad.json");
+    Strings lines = errors();
+    if (!c.prefixOnly.empty()) {
+        ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+        EXPECT_EQ(lines[0].rfind(c.prefixOnly, 0), 0u) << lines[0];
+    } else {
+        EXPECT_EQ(lines, c.lines);
+    }
+    if (c.okLoads) {
+        ASSERT_TRUE(at("Ok")) << "the rest of the scene loads";
+        EXPECT_EQ(at("Ok")->value, 5);
+    } else {
+        EXPECT_TRUE(s.roots().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SceneInputTest, ::testing::ValuesIn(badInputs()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What the bad parts leave behind, beyond the error line.
+TEST_F(SceneTest, BadPartsAreSkippedAndTheGoodPartsKept) {
+    Scene& s = ctx.addScene("Bad", -1);
+    scenes.reader().loadSceneText(s, R"({"objects": [
+        {"name": "A", "components": [{"type": "Nope"}, {"type": "Probe", "value": "x", "note": "kept",
+                                      "target": "@Nowhere", "peer": "@B"}]},
+        {"name": "B", "template": "Missing", "tag": "Still", "children": [{"name": "Child"}]},
+        {"name": "C", "template": "Loop"},
+        {"name": "D", "template": "Pad", "overrides": {"Tally.total": "x"}}
+    ]})",
+                                  "bad.json");
+    Strings lines = errors();
+    EXPECT_EQ(lines.size(), 7u) << ::testing::PrintToString(lines);
+    Probe* a = at("A");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->value, 0) << "a value of the wrong type leaves the default";
+    EXPECT_EQ(a->note, "kept");
+    EXPECT_FALSE(a->target) << "an unresolved reference is none";
+    EXPECT_FALSE(a->peer);
+    EXPECT_EQ(find("B")->tag, "Still") << "an instance of a missing template keeps its own part";
+    EXPECT_TRUE(find("B/Child"));
+    EXPECT_TRUE(find("C/Inner")) << "recursion stops at the repeated template";
+    EXPECT_FALSE(find("C/Inner/Inner"));
+    EXPECT_EQ(at<Tally>("D")->total, 5) << "an override of the wrong type leaves the template's value";
+}
+
+TEST_F(SceneTest, ObjectsDeeperThanTheBoundAreSkipped) {
+    Scene& s = ctx.addScene("Deep", -1);
+    scenes.reader().loadSceneText(s, scene(nestedChildren(100)), "deep.json");
+    EXPECT_EQ(errors().size(), 1u);
+    int depth = 0;
+    for (GameObject* o = s.roots().front().get(); o; o = o->child(0)) ++depth;
+    EXPECT_EQ(depth, SceneReader::maxObjectDepth);
+    EXPECT_TRUE(at("Ok"));
+}
+
+// Every case of a JSON parsing test suite, fed as a scene file: none is a scene,
+// so each is one error line and an empty scene, and none crashes.
+TEST_F(SceneTest, HostileJsonFilesNeverCrash) {
+    std::filesystem::path dir = std::string(GW_SOURCE_DIR) + "/tests/fixtures/corpora/json-test-suite/test_parsing";
+    if (!std::filesystem::is_directory(dir)) dir = "/work/shared/corpora/json-test-suite/test_parsing";
+    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "the JSON test suite is not on this machine";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        const std::string file = entry.path().string();
+        Scene& s = ctx.addScene(entry.path().filename().string(), -1);
+        scenes.reader().loadScene(s, file);
+        Strings lines = errors();
+        EXPECT_EQ(lines.size(), 1u) << file;
+        if (!lines.empty()) EXPECT_EQ(lines[0].rfind(file + ": ", 0), 0u) << lines[0];
+        EXPECT_TRUE(s.roots().empty()) << file;
+        ctx.unloadScene(s);
+        ++files;
+    }
+    EXPECT_GT(files, 300);
+}
+
+} // namespace
+} // namespace gw::test
