@@ -32,24 +32,22 @@ GameObject* GameObject::child(std::size_t index) const {
     return index < children_.size() ? children_[index].get() : nullptr;
 }
 
-GameObject* GameObject::find(const std::string& relativePath) const {
-    const GameObject* at = this;
-    std::size_t start = 0;
-    while (at && start <= relativePath.size()) {
-        std::size_t slash = relativePath.find('/', start);
-        std::string part = relativePath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        const GameObject* next = nullptr;
-        for (auto& c : at->children_)
-            if (c->name == part) {
-                next = c.get();
-                break;
-            }
-        at = next;
-        if (slash == std::string::npos) break;
-        start = slash + 1;
+namespace {
+// Depth first: a later sibling of the same name is tried when an earlier one
+// does not hold the rest of the path.
+GameObject* findIn(const std::vector<std::unique_ptr<GameObject>>& children, const std::string& path) {
+    std::size_t slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    for (auto& c : children) {
+        if (c->name != head) continue;
+        if (slash == std::string::npos) return c.get();
+        if (GameObject* found = findIn(c->children(), path.substr(slash + 1))) return found;
     }
-    return const_cast<GameObject*>(at);
+    return nullptr;
 }
+} // namespace
+
+GameObject* GameObject::find(const std::string& relativePath) const { return findIn(children_, relativePath); }
 
 std::string GameObject::path() const { return parent_ ? parent_->path() + "/" + name : name; }
 

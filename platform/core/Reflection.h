@@ -45,8 +45,10 @@ class Describe {
 public:
     explicit Describe(TypeInfo& info) : info_(info) {}
 
-    template <class M>
-    Describe& field(const char* name, M T::*member) {
+    // `member` may be declared in a base class of T.
+    template <class M, class B>
+        requires std::is_base_of_v<B, T>
+    Describe& field(const char* name, M B::*member) {
         FieldInfo f;
         f.name = name;
         f.isReference = FieldCodec<M>::isReference;
@@ -58,23 +60,24 @@ public:
         return *this;
     }
 
-    template <class R, class... A>
-    Describe& op(const char* name, R (T::*fn)(A...)) {
+    template <class R, class B, class... A>
+        requires std::is_base_of_v<B, T>
+    Describe& op(const char* name, R (B::*fn)(A...)) {
         static_assert(sizeof...(A) <= 1, "operations take nothing or one argument");
         OpInfo o;
         o.name = name;
         o.takesArg = sizeof...(A) == 1;
         o.hasResult = !std::is_void_v<R>;
         o.call = [fn](Component& self, const Arg& arg, Json& result, std::string& why) {
-            return invoke<R, A...>(static_cast<T&>(self), fn, arg, result, why);
+            return invoke<R, B, A...>(static_cast<T&>(self), fn, arg, result, why);
         };
         info_.ops.push_back(std::move(o));
         return *this;
     }
 
 private:
-    template <class R, class... A>
-    static bool invoke(T& self, R (T::*fn)(A...), const Arg& arg, Json& result, std::string& why);
+    template <class R, class B, class... A>
+    static bool invoke(T& self, R (B::*fn)(A...), const Arg& arg, Json& result, std::string& why);
 
     TypeInfo& info_;
 };
@@ -145,8 +148,8 @@ struct ArgCodec<C*> {
 };
 
 template <class T>
-template <class R, class... A>
-bool Describe<T>::invoke(T& self, R (T::*fn)(A...), const Arg& arg, Json& result, std::string& why) {
+template <class R, class B, class... A>
+bool Describe<T>::invoke(T& self, R (B::*fn)(A...), const Arg& arg, Json& result, std::string& why) {
     if constexpr (sizeof...(A) == 0) {
         if constexpr (std::is_void_v<R>) {
             (self.*fn)();

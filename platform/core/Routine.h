@@ -63,9 +63,9 @@ struct RoutineAwait {
     void await_resume() const noexcept {}
 };
 
-inline RoutineAwait nextFrame() { return {{RoutineWait::Kind::Frame}}; }
-inline RoutineAwait waitSeconds(double seconds) { return {{RoutineWait::Kind::ScaledSeconds, seconds}}; }
-inline RoutineAwait waitSecondsRealtime(double seconds) { return {{RoutineWait::Kind::RealSeconds, seconds}}; }
+inline RoutineAwait nextFrame() { return {{RoutineWait::Kind::Frame, 0, 0, {}}}; }
+inline RoutineAwait waitSeconds(double seconds) { return {{RoutineWait::Kind::ScaledSeconds, seconds, 0, {}}}; }
+inline RoutineAwait waitSecondsRealtime(double seconds) { return {{RoutineWait::Kind::RealSeconds, seconds, 0, {}}}; }
 inline RoutineAwait waitUntil(std::function<bool()> condition) {
     return {{RoutineWait::Kind::Until, 0, 0, std::move(condition)}};
 }

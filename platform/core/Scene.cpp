@@ -23,7 +23,7 @@ GameObject* Scene::find(const std::string& path) const {
         if (slash == std::string::npos) return r.get();
         if (GameObject* found = r->find(path.substr(slash + 1))) return found;
     }
-    return nullptr;
+    return nullptr; // roots of the same name are tried in order
 }
 
 } // namespace gw

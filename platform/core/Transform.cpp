@@ -61,6 +61,23 @@ void Transform::setPosition(const Vec3& world) {
 }
 
 Vec3 Transform::eulerAngles() const { return worldPose().euler; }
+
+void Transform::setEulerAngles(const Vec3& world) {
+    Pose pose = worldPose();
+    pose.euler = world;
+    localEulerAngles = localPoseUnder(owner_.parent(), pose).euler;
+}
+
+void Transform::rotate(const Vec3& axis, float degrees) {
+    glm::vec3 a(axis.x, axis.y, axis.z);
+    if (glm::length(a) == 0 || !std::isfinite(degrees)) return;
+    const Vec3& e = localEulerAngles;
+    glm::mat4 r = glm::eulerAngleYXZ(glm::radians(e.y), glm::radians(e.x), glm::radians(e.z)) *
+                  glm::rotate(glm::mat4(1), glm::radians(degrees), glm::normalize(a));
+    float y = 0, x = 0, z = 0;
+    glm::extractEulerAngleYXZ(r, y, x, z);
+    localEulerAngles = {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)), wrapDegrees(glm::degrees(z))};
+}
 Vec3 Transform::lossyScale() const { return worldPose().scale; }
 
 Transform::Pose Transform::worldPose() const { return decompose(worldMatrix(&owner_)); }

@@ -20,6 +20,11 @@ public:
     void setPosition(const Vec3& world);
     // World rotation as Euler degrees (z, x, y order), derived from the parents.
     Vec3 eulerAngles() const;
+    // Sets the world rotation (Euler degrees); the world position stays.
+    void setEulerAngles(const Vec3& world);
+    // Turns by `degrees` about `axis`, given in the object's own frame (a
+    // wheel about its axle); the result is kept as local Euler angles.
+    void rotate(const Vec3& axis, float degrees);
     Vec3 lossyScale() const;
 
     GameObject& gameObject() const { return owner_; }

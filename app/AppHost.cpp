@@ -1,0 +1,45 @@
+// Starting and ending runs of the app.
+#include "app/AppHost.h"
+
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/scene/SceneManager.h"
+
+#include <filesystem>
+
+namespace gw {
+
+AppHost::AppHost(Options options) : options_(std::move(options)) {
+    config_.contentDir = options_.contentDir.empty() ? std::string(GW_CONTENT_DIR) : options_.contentDir;
+    config_.prefsPath = options_.prefsPath.empty() ? PlayerPrefs::defaultPath() : options_.prefsPath;
+    config_.app.headless = options_.headless;
+}
+
+AppHost::~AppHost() {
+    if (run_) endRun();
+}
+
+void AppHost::start() {
+    if (options_.fresh) {
+        std::error_code ec;
+        std::filesystem::remove(config_.prefsPath, ec);
+    }
+    beginRun();
+}
+
+void AppHost::restart() {
+    endRun();
+    beginRun();
+}
+
+void AppHost::beginRun() {
+    run_ = std::make_unique<Context>(config_, log_);
+    run_->get<PlayerPrefs>();
+    run_->get<SceneManager>().loadFirstScene(options_.scene);
+}
+
+void AppHost::endRun() {
+    if (PlayerPrefs* prefs = run_->find<PlayerPrefs>(); prefs && prefs->dirty()) prefs->Save();
+    run_.reset();
+}
+
+} // namespace gw

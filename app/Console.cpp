@@ -1,0 +1,384 @@
+// Console commands: parsing, object designators, values and output.
+#include "app/Console.h"
+
+#include "game/flow/Preferences.h"
+#include "platform/core/Reflection.h"
+#include "platform/prefs/PlayerPrefs.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Widgets.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace gw {
+
+using nlohmann::json;
+
+namespace {
+
+struct Token {
+    std::string text;
+    std::size_t start;
+};
+
+// Words separated by blanks; a double-quoted text (JSON escapes) is one word.
+std::vector<Token> tokenize(const std::string& line) {
+    std::vector<Token> tokens;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i >= line.size()) break;
+        std::size_t start = i;
+        if (line[i] == '"') {
+            ++i;
+            while (i < line.size() && line[i] != '"') i += line[i] == '\\' ? 2 : 1;
+            i = std::min(i + 1, line.size());
+        } else {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        }
+        tokens.push_back({line.substr(start, i - start), start});
+    }
+    return tokens;
+}
+
+// Drops a comment: a '#' at the start of a word, outside quotes.
+std::string stripComment(const std::string& line) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (quoted && c == '\\') {
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == '#' && !quoted && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) {
+            return line.substr(0, i);
+        }
+    }
+    return line;
+}
+
+std::string trim(const std::string& s) {
+    std::size_t a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return "";
+    std::size_t b = s.find_last_not_of(" \t\r\n");
+    return s.substr(a, b - a + 1);
+}
+
+long parseCount(const std::string& text) {
+    char* end = nullptr;
+    long n = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || n < 0) throw std::invalid_argument("expects a count, not \"" + text + "\"");
+    return n;
+}
+
+} // namespace
+
+Console::Console(AppHost& host, std::ostream& out, std::ostream& err) : host_(host), out_(out), err_(err) {}
+
+void Console::addCommand(const std::string& name, Command command) { extra_[name] = std::move(command); }
+
+int Console::run(std::istream& in) {
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        runLine(line, number);
+        if (ctx().app().quitRequested()) break;
+    }
+    out_.flush();
+    return failed_ ? 1 : 0;
+}
+
+void Console::advance(long frames) {
+    for (long i = 0; i < frames; ++i) host_.frame();
+}
+
+// ------------------------------------------------------------ designators
+
+GameObject* Console::resolve(const std::string& d) {
+    if (d.empty()) return nullptr;
+    if (d[0] != '%') return ctx().findByPath(d);
+    std::string spec = d.substr(1);
+    std::size_t dot = spec.find('.');
+    std::string typeName = spec.substr(0, dot);
+    // The first carrier of the type, preferring an active one.
+    GameObject* carrier = nullptr;
+    GameObject* inactive = nullptr;
+    ctx().forEachObject([&](GameObject& o) {
+        if (!o.getComponent(typeName)) return true;
+        if (o.activeInHierarchy()) {
+            carrier = &o;
+            return false;
+        }
+        if (!inactive) inactive = &o;
+        return true;
+    });
+    if (!carrier) carrier = inactive;
+    if (!carrier || dot == std::string::npos) return carrier;
+
+    std::string fieldPart = spec.substr(dot + 1);
+    long index = -1;
+    if (auto open = fieldPart.find('['); open != std::string::npos) {
+        auto close = fieldPart.find(']', open);
+        if (close == std::string::npos) fail("\"" + d + "\": missing ]");
+        index = parseCount(fieldPart.substr(open + 1, close - open - 1));
+        fieldPart = fieldPart.substr(0, open);
+    }
+    Component* c = carrier->getComponent(typeName);
+    const FieldInfo* f = c->type().field(fieldPart);
+    if (!f) fail(typeName + " has no field " + fieldPart);
+    json v = f->get(c);
+    if (index >= 0) {
+        if (!v.is_array()) fail(typeName + "." + fieldPart + " is not a list");
+        if (index >= static_cast<long>(v.size())) return nullptr;
+        v = v[index];
+    }
+    if (!v.is_string() || v.get<std::string>().rfind("@", 0) != 0) return nullptr;
+    return ctx().findByPath(v.get<std::string>().substr(1));
+}
+
+GameObject* Console::resolveOrFail(const std::string& d) {
+    GameObject* o = resolve(d);
+    if (!o) fail("no object " + d);
+    return o;
+}
+
+// ------------------------------------------------------------------ values
+
+Arg Console::parseArg(const std::string& raw) {
+    std::string text = trim(raw);
+    if (text.empty()) return Arg::none();
+    if (text[0] == '@') {
+        if (text == "@none") return Arg::ofObject(nullptr);
+        return Arg::ofObject(resolveOrFail(text.substr(1)));
+    }
+    if (text == "none") return Arg::ofObject(nullptr);
+    json v = json::parse(text, nullptr, false);
+    if (v.is_discarded() || !(v.is_boolean() || v.is_number() || v.is_string()))
+        fail("argument " + text + " is not true, false, a number, \"text\" or @OBJ");
+    return Arg::of(v);
+}
+
+std::string Console::formatValue(const json& v, bool isReference) {
+    if (isReference && v.is_null()) return "none";
+    if (isReference && v.is_string()) return v.get<std::string>();
+    return v.dump();
+}
+
+namespace {
+json vec3(const Vec3& v) { return FieldCodec<Vec3>::write(v); }
+} // namespace
+
+json Console::readField(GameObject& o, const std::string& typeField, bool& isReference) {
+    isReference = false;
+    Transform& t = o.transform();
+    if (typeField == "GameObject.name") return o.name;
+    if (typeField == "GameObject.tag") return o.tag;
+    if (typeField == "GameObject.activeSelf") return o.activeSelf();
+    if (typeField == "Transform.localPosition") return vec3(t.localPosition);
+    if (typeField == "Transform.localEulerAngles") return vec3(t.localEulerAngles);
+    if (typeField == "Transform.localScale") return vec3(t.localScale);
+    if (typeField == "Transform.position") return vec3(t.position());
+    std::size_t dot = typeField.find('.');
+    if (dot == std::string::npos) fail("\"" + typeField + "\" is not Type.field");
+    std::string typeName = typeField.substr(0, dot), field = typeField.substr(dot + 1);
+    Component* c = o.getComponent(typeName);
+    if (!c) fail(o.path() + " has no " + typeName);
+    const FieldInfo* f = c->type().field(field);
+    if (!f) fail(typeName + " has no field " + field);
+    isReference = f->isReference;
+    return f->get(c);
+}
+
+void Console::writeField(GameObject& o, const std::string& typeField, const std::string& valueText) {
+    json v = json::parse(valueText, nullptr, false);
+    if (v.is_discarded()) {
+        // References and none may be written bare: @Path, none.
+        std::string t = trim(valueText);
+        if (!t.empty() && (t[0] == '@' || t == "none"))
+            v = t;
+        else
+            fail("value " + valueText + " is not JSON");
+    }
+    Transform& t = o.transform();
+    std::string why;
+    RefReader refs([this](const std::string& p) { return ctx().findByPath(p); },
+                   [&why](const std::string& m) { why = m; }, false);
+    refs.base = &o;
+    auto setVec = [&](Vec3& target) {
+        Vec3 value;
+        if (!FieldCodec<Vec3>::read(value, v, refs, why)) fail(typeField + " " + why);
+        target = value;
+    };
+    if (typeField == "GameObject.name") {
+        if (!v.is_string()) fail("GameObject.name expects a text");
+        o.name = v.get<std::string>();
+    } else if (typeField == "GameObject.tag") {
+        if (!v.is_string()) fail("GameObject.tag expects a text");
+        o.tag = v.get<std::string>();
+    } else if (typeField == "GameObject.activeSelf") {
+        if (!v.is_boolean()) fail("GameObject.activeSelf expects true or false");
+        o.SetActive(v.get<bool>());
+    } else if (typeField == "Transform.localPosition") {
+        setVec(t.localPosition);
+    } else if (typeField == "Transform.localEulerAngles") {
+        setVec(t.localEulerAngles);
+    } else if (typeField == "Transform.localScale") {
+        setVec(t.localScale);
+    } else if (typeField == "Transform.position") {
+        Vec3 p;
+        setVec(p);
+        t.setPosition(p);
+    } else {
+        std::size_t dot = typeField.find('.');
+        if (dot == std::string::npos) fail("\"" + typeField + "\" is not Type.field");
+        std::string typeName = typeField.substr(0, dot), field = typeField.substr(dot + 1);
+        Component* c = o.getComponent(typeName);
+        if (!c) fail(o.path() + " has no " + typeName);
+        const FieldInfo* f = c->type().field(field);
+        if (!f) fail(typeName + " has no field " + field);
+        std::string setWhy;
+        if (!f->set(c, v, refs, setWhy)) fail(typeField + " " + setWhy);
+        if (!why.empty()) fail(why);
+    }
+}
+
+// ---------------------------------------------------------------- commands
+
+void Console::cmdScene(const std::string& name) {
+    SceneManager& scenes = ctx().get<SceneManager>();
+    scenes.LoadScene(name);
+    // A plain load replaces the scene at the end of the frame.
+    for (int i = 0; i < 3; ++i) {
+        advance(1);
+        if (!scenes.isLoading()) break;
+    }
+    Scene* active = ctx().activeScene();
+    if (!active || !scenes.isScene(*active, name)) fail("scene " + name + " did not load");
+}
+
+void Console::cmdCall(const std::vector<std::string>& w, const std::string& rest) {
+    if (w.size() < 3) fail("usage: call OBJ Type.op [ARG]");
+    GameObject* o = resolveOrFail(w[1]);
+    Arg arg = parseArg(rest);
+    json result;
+    std::string why;
+    if (!callOperation(*o, w[2], arg, result, why)) fail(why);
+    std::size_t dot = w[2].find('.');
+    Component* c = o->getComponent(w[2].substr(0, dot));
+    const OpInfo* op = c ? c->type().op(w[2].substr(dot + 1)) : nullptr;
+    if (op && op->hasResult) out_ << w[2] << " = " << formatValue(result, false) << "\n";
+}
+
+void Console::cmdContact(const std::vector<std::string>& w) {
+    if (w.size() != 4) fail("usage: contact enter|stay|exit OBJ OTHER");
+    ContactKind kind;
+    if (w[1] == "enter")
+        kind = ContactKind::Enter;
+    else if (w[1] == "stay")
+        kind = ContactKind::Stay;
+    else if (w[1] == "exit")
+        kind = ContactKind::Exit;
+    else
+        fail("contact kind must be enter, stay or exit, not " + w[1]);
+    ctx().contact(kind, *resolveOrFail(w[2]), *resolveOrFail(w[3]));
+}
+
+void Console::runLine(const std::string& rawLine, int lineNumber) {
+    std::string line = trim(stripComment(rawLine));
+    if (line.empty()) return;
+    std::vector<Token> tokens = tokenize(line);
+    std::vector<std::string> w;
+    for (auto& t : tokens) w.push_back(t.text);
+    auto restAfter = [&](std::size_t n) { return n < tokens.size() ? line.substr(tokens[n].start) : std::string(); };
+    const std::string& cmd = w[0];
+    auto need = [&](std::size_t n, const char* usage) {
+        if (w.size() != n) fail(std::string("usage: ") + usage);
+    };
+    try {
+        if (cmd == "scene") {
+            need(2, "scene NAME");
+            cmdScene(w[1]);
+        } else if (cmd == "frames") {
+            need(2, "frames N");
+            advance(parseCount(w[1]));
+        } else if (cmd == "seconds") {
+            need(2, "seconds S");
+            char* end = nullptr;
+            double s = std::strtod(w[1].c_str(), &end);
+            if (*end != '\0' || !std::isfinite(s) || s < 0) fail("seconds expects a number of seconds");
+            advance(static_cast<long>(std::ceil(s / host_.options().dt - 1e-9)));
+        } else if (cmd == "call") {
+            cmdCall(w, restAfter(3));
+        } else if (cmd == "press") {
+            need(2, "press OBJ");
+            GameObject* o = resolveOrFail(w[1]);
+            auto* button = o->getComponent<Button>();
+            if (!button) fail(w[1] + " has no Button");
+            if (!button->press()) fail(w[1] + " cannot be pressed: it is inactive, disabled or not interactable");
+        } else if (cmd == "contact") {
+            cmdContact(w);
+        } else if (cmd == "get") {
+            need(3, "get OBJ Type.field");
+            bool isRef = false;
+            json v = readField(*resolveOrFail(w[1]), w[2], isRef);
+            out_ << w[2] << " = " << formatValue(v, isRef) << "\n";
+        } else if (cmd == "set") {
+            if (w.size() < 4) fail("usage: set OBJ Type.field VALUE");
+            writeField(*resolveOrFail(w[1]), w[2], restAfter(3));
+        } else if (cmd == "active") {
+            need(2, "active OBJ");
+            out_ << "active " << w[1] << " = " << (resolveOrFail(w[1])->activeInHierarchy() ? "true" : "false") << "\n";
+        } else if (cmd == "exists") {
+            need(2, "exists OBJ");
+            out_ << "exists " << w[1] << " = " << (resolve(w[1]) ? "true" : "false") << "\n";
+        } else if (cmd == "prefs") {
+            need(1, "prefs");
+            json all = json::object();
+            for (auto& [k, v] : ctx().get<PlayerPrefs>().all()) all[k] = v;
+            out_ << "prefs " << all.dump() << "\n";
+        } else if (cmd == "setpref") {
+            need(3, "setpref KEY INT");
+            json v = json::parse(w[2], nullptr, false);
+            if (!v.is_number_integer() || v.get<long long>() < INT32_MIN || v.get<long long>() > INT32_MAX)
+                fail("setpref expects a 32-bit integer");
+            PlayerPrefs& prefs = ctx().get<PlayerPrefs>();
+            prefs.SetInt(w[1], v.get<int>());
+            prefs.Save();
+            // The progress store mirrors its keys; let it see the new value.
+            if (Preferences* store = ctx().find<Preferences>()) store->Load();
+        } else if (cmd == "timescale") {
+            need(1, "timescale");
+            out_ << "timescale = " << floatJson(ctx().time().timeScale).dump() << "\n";
+        } else if (cmd == "scenes") {
+            need(1, "scenes");
+            json names = json::array();
+            for (auto& s : ctx().scenes()) names.push_back(s->name);
+            out_ << "scenes = " << names.dump() << "\n";
+        } else if (cmd == "log") {
+            need(1, "log");
+            for (auto& l : host_.log().take()) out_ << (l.error ? "error: " : "log: ") << l.text << "\n";
+        } else if (cmd == "types") {
+            need(1, "types");
+            out_ << "types = " << json(TypeRegistry::instance().componentNames()).dump() << "\n";
+        } else if (cmd == "restart") {
+            need(1, "restart");
+            host_.restart();
+        } else if (auto it = extra_.find(cmd); it != extra_.end()) {
+            std::string why;
+            std::vector<std::string> args(w.begin() + 1, w.end());
+            if (!it->second(args, restAfter(1), why)) fail(why);
+        } else {
+            fail("unknown command \"" + cmd + "\"");
+        }
+    } catch (const Failure& f) {
+        failed_ = true;
+        err_ << "console error: line " << lineNumber << ": " << f.why << "\n";
+    } catch (const std::exception& e) {
+        failed_ = true;
+        err_ << "console error: line " << lineNumber << ": " << e.what() << "\n";
+    }
+    out_.flush();
+}
+
+} // namespace gw

@@ -1,0 +1,60 @@
+// The automation console: runs commands, one per line, against a headless run
+// of the app. Its commands and output are a contract (see the README).
+#pragma once
+
+#include "app/AppHost.h"
+
+#include <functional>
+#include <istream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace gw {
+
+class Console {
+public:
+    Console(AppHost& host, std::ostream& out, std::ostream& err);
+
+    // Runs every line of `in`; returns the exit status (1 if any command failed).
+    int run(std::istream& in);
+    // Runs one line (numbered `lineNumber` in error messages).
+    void runLine(const std::string& line, int lineNumber);
+    bool failed() const { return failed_; }
+
+    // A command added by another module: gets the words after the command name
+    // and the rest of the line; returns false with `why` on failure.
+    using Command = std::function<bool(const std::vector<std::string>& words, const std::string& rest, std::string& why)>;
+    void addCommand(const std::string& name, Command command);
+
+    std::ostream& out() { return out_; }
+
+private:
+    struct Failure {
+        std::string why;
+    };
+    [[noreturn]] static void fail(const std::string& why) { throw Failure{why}; }
+
+    Context& ctx() { return host_.ctx(); }
+    GameObject* resolve(const std::string& designator);
+    GameObject* resolveOrFail(const std::string& designator);
+    Arg parseArg(const std::string& text);
+    std::string formatValue(const nlohmann::json& value, bool isReference);
+    nlohmann::json readField(GameObject& object, const std::string& typeField, bool& isReference);
+    void writeField(GameObject& object, const std::string& typeField, const std::string& valueText);
+    void advance(long frames);
+
+    void cmdScene(const std::string& name);
+    void cmdCall(const std::vector<std::string>& words, const std::string& rest);
+    void cmdContact(const std::vector<std::string>& words);
+
+    AppHost& host_;
+    std::ostream& out_;
+    std::ostream& err_;
+    bool failed_ = false;
+    std::map<std::string, Command> extra_;
+};
+
+} // namespace gw

@@ -1,0 +1,65 @@
+// Command-line parsing, strict: an unknown flag or a bad value is an error.
+#include "app/Options.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace gw {
+
+const char* usageText() {
+    return "usage: groundwork --headless [--script FILE] [--prefs PATH] [--fresh] [--dt SECONDS]\n"
+           "                  [--scene NAME] [--content DIR]\n"
+           "  --headless      run without a window, driven by console commands\n"
+           "  --script FILE   read commands from FILE (\"-\" or none: standard input)\n"
+           "  --prefs PATH    preferences file (default: under the user's data directory)\n"
+           "  --fresh         start with empty preferences\n"
+           "  --dt SECONDS    frame step (default 1/60)\n"
+           "  --scene NAME    first scene (default: the first in build order)\n"
+           "  --content DIR   content folder (scenes, templates, settings)\n";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fresh") {
+            o.fresh = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--script") {
+            if (!value(o.script)) return std::nullopt;
+        } else if (a == "--prefs") {
+            if (!value(o.prefsPath)) return std::nullopt;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return std::nullopt;
+        } else if (a == "--content") {
+            if (!value(o.contentDir)) return std::nullopt;
+        } else if (a == "--dt") {
+            if (!value(v)) return std::nullopt;
+            char* end = nullptr;
+            double dt = std::strtod(v.c_str(), &end);
+            if (end == v.c_str() || *end != '\0' || !std::isfinite(dt) || dt <= 0 || dt > 1) {
+                error = "--dt needs a number of seconds above 0 and at most 1, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.dt = dt;
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+} // namespace gw

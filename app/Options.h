@@ -1,0 +1,25 @@
+// The command line of the groundwork program.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gw {
+
+struct Options {
+    bool headless = false;
+    std::string script = "-";   // "-": standard input
+    std::string prefsPath;      // empty: the default under the user's data directory
+    bool fresh = false;         // start with empty preferences
+    double dt = 1.0 / 60;       // frame step in seconds
+    std::string scene;          // first scene; empty: the first in build order
+    std::string contentDir;     // empty: the content folder of the source tree
+    bool help = false;
+};
+
+// Parses argv; on failure returns nothing and fills `error`.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+const char* usageText();
+
+} // namespace gw

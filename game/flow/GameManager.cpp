@@ -1,0 +1,136 @@
+// Level flow: the states Playing, Paused, Completed and Over, and the ways out.
+#include "game/flow/GameManager.h"
+
+#include "game/flow/Preferences.h"
+#include "platform/core/AudioSource.h"
+#include "platform/core/Context.h"
+#include "platform/scene/SceneManager.h"
+#include "sdk/mediation/TovikSdk.h"
+
+namespace gw {
+
+void GameManager::start() {
+    ctx().get<Shared>().non_reapeatLC = false;
+    ctx().time().timeScale = 1;
+    ctx().get<AudioListener>().pause = false;
+    if (!levelManager) levelManager = ctx().findObjectOfType<LevelManager>();
+}
+
+// A missing panel is a scene configuration error: it is reported and the rest
+// of the operation still runs, so the level never gets stuck half-way.
+void GameManager::setActive(const Ref<GameObject>& panel, const char* field, bool value) {
+    if (panel)
+        panel->SetActive(value);
+    else
+        ctx().log().error("GameManager on " + gameObject().path() + ": " + field + " is not set");
+}
+
+void GameManager::LevelComplete() {
+    auto& shared = ctx().get<Shared>();
+    if (shared.non_reapeatLC || isOver) return;
+    ctx().time().timeScale = 0;
+    Preferences& store = Preferences::Instance(ctx());
+    if (store.Level() == store.LevelUnlock() && store.LevelUnlock() <= 9) store.setLevelUnlock(store.LevelUnlock() + 1);
+    setActive(pnLevelComplete, "pnLevelComplete", true);
+    shared.non_reapeatLC = true;
+    if (store.Level() == 10) setActive(nextButton, "nextButton", false);
+    Invoke("LateAdds", 0);
+}
+
+void GameManager::LevelCompleteDelay(float value) { Invoke("LevelComplete", value); }
+
+void GameManager::GameOver() {
+    if (isOver || ctx().get<Shared>().non_reapeatLC) return;
+    ctx().time().timeScale = 0;
+    isOver = true;
+    setActive(pnGamePlay, "pnGamePlay", false);
+    setActive(pnPause, "pnPause", false);
+    setActive(pnGameOver, "pnGameOver", true);
+    Invoke("LateAdds", 0);
+}
+
+void GameManager::GameOverDelay(float value) { Invoke("GameOver", value); }
+
+void GameManager::btn_pause() {
+    ctx().time().timeScale = 0;
+    setActive(pnGamePlay, "pnGamePlay", false);
+    setActive(pnPause, "pnPause", true);
+    Invoke("LateAdds", 0);
+}
+
+void GameManager::btn_resume() {
+    ctx().time().timeScale = 1;
+    setActive(pnGamePlay, "pnGamePlay", true);
+    setActive(pnPause, "pnPause", false);
+    // The resume hook: the banner shown by the ad break goes away again.
+    if (TovikSdk* sdk = TovikSdk::Instance(ctx())) sdk->HideBanner();
+}
+
+void GameManager::btn_Next() {
+    Preferences& store = Preferences::Instance(ctx());
+    int levels = levelManager ? static_cast<int>(levelManager->Levels.size()) : 0;
+    if (!levelManager) ctx().log().error("GameManager on " + gameObject().path() + ": levelManager is not set");
+    if (store.Level() < levels) store.setLevel(store.Level() + 1);
+    ctx().get<SceneManager>().LoadScene("LoadingScene");
+}
+
+void GameManager::btn_Replay() { ctx().get<SceneManager>().LoadScene("LoadingScene"); }
+
+void GameManager::btn_MainMenu() {
+    ctx().time().timeScale = 1;
+    startRoutine(lateMenuGo());
+}
+
+Routine GameManager::lateMenuGo() {
+    co_await waitSeconds(0.5);
+    ctx().get<SceneManager>().LoadScene("MainMenu");
+}
+
+void GameManager::freezeRigidbody(Rigidbody* R) {
+    if (R)
+        R->constraints = RigidbodyConstraints::FreezeAll;
+    else
+        ctx().log().error("GameManager.freezeRigidbody: no rigid body given");
+}
+
+void GameManager::releaseRigidbody(Rigidbody* R) {
+    if (R)
+        R->constraints = RigidbodyConstraints::None;
+    else
+        ctx().log().error("GameManager.releaseRigidbody: no rigid body given");
+}
+
+void GameManager::LateAdds() {
+    if (TovikSdk* sdk = TovikSdk::Instance(ctx())) {
+        sdk->ShowSequence(1);
+        sdk->ShowBanner();
+    }
+}
+
+void GameManager::describe(Describe<GameManager>& d) {
+    d.field("DText", &GameManager::DText)
+        .field("pnLevelComplete", &GameManager::pnLevelComplete)
+        .field("pnGamePlay", &GameManager::pnGamePlay)
+        .field("pnGameOver", &GameManager::pnGameOver)
+        .field("pnPause", &GameManager::pnPause)
+        .field("nextButton", &GameManager::nextButton)
+        .field("levelManager", &GameManager::levelManager)
+        .field("isOver", &GameManager::isOver)
+        .field("blackscreen", &GameManager::blackscreen)
+        .op("LevelComplete", &GameManager::LevelComplete)
+        .op("LevelCompleteDelay", &GameManager::LevelCompleteDelay)
+        .op("GameOver", &GameManager::GameOver)
+        .op("GameOverDelay", &GameManager::GameOverDelay)
+        .op("btn_pause", &GameManager::btn_pause)
+        .op("btn_resume", &GameManager::btn_resume)
+        .op("btn_Next", &GameManager::btn_Next)
+        .op("btn_Replay", &GameManager::btn_Replay)
+        .op("btn_MainMenu", &GameManager::btn_MainMenu)
+        .op("freezeRigidbody", &GameManager::freezeRigidbody)
+        .op("releaseRigidbody", &GameManager::releaseRigidbody)
+        .op("LateAdds", &GameManager::LateAdds);
+}
+
+GW_COMPONENT(GameManager)
+
+} // namespace gw

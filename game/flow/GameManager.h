@@ -1,0 +1,58 @@
+// The level flow of the gameplay scene: level complete, game over, pause and
+// resume, leaving the level, unlocking the next level, the ad break, and
+// freezing or releasing rigid bodies for the tasks' event lists.
+#pragma once
+
+#include "game/flow/Dialogs.h"
+#include "game/flow/LevelManager.h"
+#include "platform/core/Reflection.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Widgets.h"
+
+#include <vector>
+
+namespace gw {
+
+class GameManager : public Component {
+public:
+    std::vector<Dialogs> DText; // briefing pages per level, entry Level - 1
+    Ref<GameObject> pnLevelComplete;
+    Ref<GameObject> pnGamePlay;
+    Ref<GameObject> pnGameOver;
+    Ref<GameObject> pnPause;
+    Ref<GameObject> nextButton;
+    Ref<LevelManager> levelManager;
+    bool isOver = false;
+    Ref<Image> blackscreen;
+
+    // The completion guard, one for the whole run: set when a level completes,
+    // it blocks a second completion and any game over afterwards.
+    struct Shared {
+        bool non_reapeatLC = false;
+    };
+
+    void start() override;
+
+    void LevelComplete();
+    void LevelCompleteDelay(float value);
+    void GameOver();
+    void GameOverDelay(float value);
+    void btn_pause();
+    void btn_resume();
+    void btn_Next();
+    void btn_Replay();
+    void btn_MainMenu();
+    void freezeRigidbody(Rigidbody* R);
+    void releaseRigidbody(Rigidbody* R);
+
+    // The ad break; run only as the delayed call "LateAdds".
+    void LateAdds();
+
+    static void describe(Describe<GameManager>& d);
+
+private:
+    Routine lateMenuGo();
+    void setActive(const Ref<GameObject>& panel, const char* field, bool value);
+};
+
+} // namespace gw
