@@ -1,6 +1,9 @@
 // The engine's cost per component: one frame of 10,000 active components with
-// a trivial every-frame operation, beside a plain loop of the same virtual
-// calls. The program ends by printing the ratio of the two.
+// a trivial every-frame operation, beside a plain loop making the same virtual
+// calls on the same components (so memory layout is equal and only the
+// engine's own work differs). A third loop over small, tightly packed objects
+// shows what the scene objects' layout itself costs. The program ends by
+// printing the ratio of the engine's frame to the plain loop.
 #include "platform/core/Context.h"
 #include "platform/core/Reflection.h"
 
@@ -32,22 +35,40 @@ struct PlainTicker : PlainBase {
 
 constexpr int kComponents = 10000;
 
-static void EngineFrame(benchmark::State& state) {
+// A scene of kComponents objects, each with one Ticker, past their first frames.
+struct TickerScene {
     Log log;
-    Context ctx(RunConfig{}, log);
-    Scene& scene = ctx.addScene("Bench", 0);
-    for (int i = 0; i < kComponents; ++i) {
-        auto o = ctx.newObject("O" + std::to_string(i));
-        o->addComponent<Ticker>();
-        ctx.attach(std::move(o), nullptr, &scene);
+    Context ctx{RunConfig{}, log};
+    std::vector<Component*> tickers;
+    TickerScene() {
+        Scene& scene = ctx.addScene("Bench", 0);
+        for (int i = 0; i < kComponents; ++i) {
+            auto o = ctx.newObject("O" + std::to_string(i));
+            tickers.push_back(o->addComponent<Ticker>());
+            ctx.attach(std::move(o), nullptr, &scene);
+        }
+        ctx.frame(1.0 / 60);
     }
-    ctx.frame(1.0 / 60); // first frames of every component
-    for (auto _ : state) ctx.frame(1.0 / 60);
+};
+
+static void EngineFrame(benchmark::State& state) {
+    TickerScene scene;
+    for (auto _ : state) scene.ctx.frame(1.0 / 60);
     state.SetItemsProcessed(state.iterations() * kComponents);
 }
 BENCHMARK(EngineFrame)->Unit(benchmark::kMicrosecond);
 
 static void PlainLoop(benchmark::State& state) {
+    TickerScene scene;
+    for (auto _ : state) {
+        for (Component* c : scene.tickers) c->update();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+BENCHMARK(PlainLoop)->Unit(benchmark::kMicrosecond);
+
+static void PackedObjectsLoop(benchmark::State& state) {
     std::vector<std::unique_ptr<PlainBase>> owned;
     std::vector<PlainBase*> list;
     for (int i = 0; i < kComponents; ++i) {
@@ -60,7 +81,7 @@ static void PlainLoop(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kComponents);
 }
-BENCHMARK(PlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PackedObjectsLoop)->Unit(benchmark::kMicrosecond);
 
 // Remembers each benchmark's time per iteration so main can print the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
