@@ -64,10 +64,11 @@ std::string trim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-long parseCount(const std::string& text) {
+long parseCount(const std::string& what, const std::string& text) {
     char* end = nullptr;
     long n = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || n < 0) throw std::invalid_argument("expects a count, not \"" + text + "\"");
+    if (text.empty() || *end != '\0' || n < 0)
+        throw std::invalid_argument(what + " expects a count, not \"" + text + "\"");
     return n;
 }
 
@@ -121,7 +122,7 @@ GameObject* Console::resolve(const std::string& d) {
     if (auto open = fieldPart.find('['); open != std::string::npos) {
         auto close = fieldPart.find(']', open);
         if (close == std::string::npos) fail("\"" + d + "\": missing ]");
-        index = parseCount(fieldPart.substr(open + 1, close - open - 1));
+        index = parseCount("an index", fieldPart.substr(open + 1, close - open - 1));
         fieldPart = fieldPart.substr(0, open);
     }
     Component* c = carrier->getComponent(typeName);
@@ -301,7 +302,7 @@ void Console::runLine(const std::string& rawLine, int lineNumber) {
             cmdScene(w[1]);
         } else if (cmd == "frames") {
             need(2, "frames N");
-            advance(parseCount(w[1]));
+            advance(parseCount("frames", w[1]));
         } else if (cmd == "seconds") {
             need(2, "seconds S");
             char* end = nullptr;
