@@ -271,7 +271,7 @@ std::unique_ptr<GameObject> Context::newObject(std::string name) {
     return std::make_unique<GameObject>(*this, std::move(name));
 }
 
-GameObject* Context::attach(std::unique_ptr<GameObject> object, GameObject* parent, Scene* scene) {
+GameObject* Context::attach(std::unique_ptr<GameObject> object, GameObject* parent, Scene* scene, bool runMoments) {
     GameObject* raw = object.get();
     if (parent) {
         raw->parent_ = parent;
@@ -287,7 +287,7 @@ GameObject* Context::attach(std::unique_ptr<GameObject> object, GameObject* pare
         for (auto& c : o.children_) mark(*c);
     };
     mark(*raw);
-    refreshActivation(*raw);
+    if (runMoments) refreshActivation(*raw);
     return raw;
 }
 

@@ -78,8 +78,10 @@ public:
     // A new object, not yet in any scene (and so not active in the hierarchy).
     std::unique_ptr<GameObject> newObject(std::string name);
     // Puts a tree under `parent` (or at the root of `scene`) and runs the
-    // moments of every object that becomes active.
-    GameObject* attach(std::unique_ptr<GameObject> object, GameObject* parent, Scene* scene);
+    // moments of every object that becomes active. With `runMoments` false the
+    // tree is only placed and the caller runs them with refreshActivation: a
+    // scene load places every root before the first creation moment.
+    GameObject* attach(std::unique_ptr<GameObject> object, GameObject* parent, Scene* scene, bool runMoments = true);
     // Moves a root object to the scene that survives loads.
     void dontDestroyOnLoad(GameObject& object);
     // Destroys the object and its children at the end of the frame.
