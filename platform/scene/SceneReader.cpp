@@ -350,22 +350,16 @@ void Build::overrides(GameObject& obj, const Json& map, const std::string& file,
     }
 }
 
-// Puts the roots into the scene with activation held back, then activates
-// them in file order: every object of the scene exists when the first
-// creation moment runs. (An object a creation moment deactivates before its
-// own turn is still activated by its turn: the hold is not told apart from a
-// deactivation.)
-void attachHeld(Context& ctx, std::vector<std::unique_ptr<GameObject>>& roots, Scene& scene) {
-    std::vector<Ref<GameObject>> held;
-    for (auto& r : roots) {
-        bool active = r->activeSelf();
-        if (active) r->SetActive(false);
-        GameObject* attached = ctx.attach(std::move(r), nullptr, &scene);
-        if (active) held.emplace_back(attached);
-    }
+// Places every root in the scene first, then runs the moments root by root
+// in file order: the first creation moment already sees the whole scene (by
+// path, and by type for objects that are active), and an object that an
+// earlier creation moment deactivates is not created.
+void attachAll(Context& ctx, std::vector<std::unique_ptr<GameObject>>& roots, Scene& scene) {
+    std::vector<Ref<GameObject>> placed;
+    for (auto& r : roots) placed.emplace_back(ctx.attach(std::move(r), nullptr, &scene, false));
     roots.clear();
-    for (auto& ref : held)
-        if (ref) ref->SetActive(true);
+    for (auto& ref : placed)
+        if (ref) ctx.refreshActivation(*ref);
 }
 
 int depthOf(const GameObject* o) {
@@ -436,7 +430,7 @@ void SceneReader::loadSceneDocument(Scene& scene, const Json& document, const st
         build.error(file + ": cannot be loaded: " + e.what());
         return;
     }
-    attachHeld(ctx_, build.roots, scene);
+    attachAll(ctx_, build.roots, scene);
 }
 
 GameObject* SceneReader::instantiate(const std::string& name, GameObject* parent, Scene* scene) {

@@ -20,10 +20,9 @@ class Scene;
 //      ("@./Child", "@.") against the holding object, absolute ones ("@A/B")
 //      against the objects of this load first, then the loaded scenes and the
 //      kept objects;
-//   3. the roots join the scene, all of them first with activation held back,
-//      then each is activated in file order: creation and enabling run with
-//      the whole scene in place and every reference set; first frames follow
-//      on the next frame.
+//   3. every root joins the scene, then the moments run root by root in file
+//      order: creation and enabling run with the whole scene in place and
+//      every reference set; first frames follow on the next frame.
 // Bad input never stops a load: each problem is one error line
 // "FILE: object PATH: field Type.field: WHY" and the rest loads (unknown
 // entries skipped, unresolved references none).

@@ -30,10 +30,13 @@ std::string chainOf(const std::string& name, int n) {
 }
 
 struct BadInput {
+    BadInput(const char* name, std::string text, Strings lines, bool okLoads = true, std::string prefixOnly = {})
+        : name(name), text(std::move(text)), lines(std::move(lines)), okLoads(okLoads),
+          prefixOnly(std::move(prefixOnly)) {}
     const char* name;
     std::string text;
     Strings lines;          // the error lines, exactly
-    bool okLoads = true;    // the object beside the bad part is there, its field set
+    bool okLoads;           // the object beside the bad part is there, its field set
     std::string prefixOnly; // when set: one error line starting with this text
 };
 
@@ -185,8 +188,8 @@ TEST_F(SceneTest, HostileJsonFilesNeverCrash) {
         Scene& s = ctx.addScene(entry.path().filename().string(), -1);
         scenes.reader().loadScene(s, file);
         Strings lines = errors();
-        EXPECT_EQ(lines.size(), 1u) << file;
-        if (!lines.empty()) EXPECT_EQ(lines[0].rfind(file + ": ", 0), 0u) << lines[0];
+        ASSERT_EQ(lines.size(), 1u) << file;
+        EXPECT_EQ(lines[0].rfind(file + ": ", 0), 0u) << lines[0];
         EXPECT_TRUE(s.roots().empty()) << file;
         ctx.unloadScene(s);
         ++files;

@@ -173,8 +173,12 @@ TEST_F(SceneTest, CreationRunsInFileOrderOnlyOnceEveryReferenceIsSet) {
     EXPECT_EQ(first->targetAtAwake, "Last") << "a forward reference is set before creation";
     EXPECT_EQ(first->callTargetsAtAwake, 1u);
     EXPECT_TRUE(first->sceneCompleteAtAwake) << "every object of the scene exists at the first creation";
+    EXPECT_TRUE(first->foundTallyAtAwake) << "finding by type sees later active roots";
     EXPECT_EQ(at("Last")->targetAtAwake, "First");
     EXPECT_EQ(at("Last/Child")->targetAtAwake, "Middle") << "references reach inactive objects";
+    EXPECT_FALSE(find("Victim")->activeSelf());
+    EXPECT_EQ(std::count(moments.begin(), moments.end(), "Victim:awake"), 0)
+        << "a root that an earlier creation deactivates is not created";
 
     frame();
     EXPECT_EQ(Strings(moments.begin() + 6, moments.end()), (Strings{"First:start", "Last:start", "Child:start"}));

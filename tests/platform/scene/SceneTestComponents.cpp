@@ -26,5 +26,6 @@ void Probe::describe(Describe<Probe>& d) {
 
 GW_COMPONENT(Probe)
 GW_COMPONENT(Tally)
+GW_COMPONENT(Switcher)
 
 } // namespace gw::test

@@ -26,6 +26,12 @@ struct Moments {
     std::vector<std::string> entries;
 };
 
+class Tally : public Component {
+public:
+    int total = 0;
+    static void describe(Describe<Tally>& d) { d.field("total", &Tally::total); }
+};
+
 class Probe : public Component {
 public:
     int value = 0;
@@ -47,12 +53,14 @@ public:
     std::string targetAtAwake;
     std::size_t callTargetsAtAwake = 0;
     bool sceneCompleteAtAwake = false;
+    bool foundTallyAtAwake = false;
 
     void awake() override {
         record("awake");
         targetAtAwake = target ? target->name : "none";
         for (auto& e : Call.entries) callTargetsAtAwake += e.target ? 1 : 0;
         sceneCompleteAtAwake = ctx().findByPath("Last") != nullptr;
+        foundTallyAtAwake = ctx().findObjectOfType<Tally>() != nullptr;
     }
     void onEnable() override { record("enable"); }
     void start() override { record("start"); }
@@ -70,10 +78,14 @@ private:
     void record(const std::string& moment) { ctx().get<Moments>().entries.push_back(gameObject().name + ":" + moment); }
 };
 
-class Tally : public Component {
+// Deactivates its target when it is created.
+class Switcher : public Component {
 public:
-    int total = 0;
-    static void describe(Describe<Tally>& d) { d.field("total", &Tally::total); }
+    Ref<GameObject> target;
+    void awake() override {
+        if (target) target->SetActive(false);
+    }
+    static void describe(Describe<Switcher>& d) { d.field("target", &Switcher::target); }
 };
 
 inline std::string fixtureDir() { return std::string(GW_SOURCE_DIR) + "/tests/fixtures/scene"; }
