@@ -73,6 +73,10 @@ void Context::frame(double unscaledDelta) {
     destroyQueue_.clear();
     for (auto& ref : doomed)
         if (ref) destroyNow(*ref);
+    auto doomedComponents = std::move(componentDestroyQueue_);
+    componentDestroyQueue_.clear();
+    for (auto& ref : doomedComponents)
+        if (ref) destroyNow(*ref);
     runPhase(FramePhase::EndOfFrame);
 }
 
@@ -336,6 +340,22 @@ void Context::destroyNow(GameObject& object) {
     if (it != siblings.end()) siblings.erase(it);
 }
 
+void Context::destroy(Component& component) { componentDestroyQueue_.emplace_back(&component); }
+
+void Context::destroyNow(Component& c) {
+    if (c.destroyed_) return;
+    Ref<Component> self(&c);
+    if (c.live_) disableComponent(c);
+    if (!self) return;
+    c.destroyed_ = true;
+    stopRoutines(c);
+    if (c.awoken_) c.onDestroy();
+    if (!self) return;
+    auto& list = c.owner_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
+    if (it != list.end()) list.erase(it);
+}
+
 void Context::forEachObject(const std::function<bool(GameObject&)>& visit) const {
     std::function<bool(GameObject&)> walk = [&](GameObject& o) {
         if (!visit(o)) return false;
@@ -369,6 +389,10 @@ GameObject* Context::findByPath(const std::string& path) const {
 
 void Context::contact(ContactKind kind, GameObject& object, GameObject& other) {
     if (!object.activeInHierarchy() || !other.activeInHierarchy()) return;
+    if (contactGate_ && (!contactGate_(object) || !contactGate_(other))) {
+        std::erase_if(contacts_, [&](const OpenContact& c) { return c.object == &object && c.other == &other; });
+        return;
+    }
     auto open = std::find_if(contacts_.begin(), contacts_.end(),
                              [&](const OpenContact& c) { return c.object == &object && c.other == &other; });
     if (kind == ContactKind::Exit) {

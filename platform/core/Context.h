@@ -86,6 +86,9 @@ public:
     void dontDestroyOnLoad(GameObject& object);
     // Destroys the object and its children at the end of the frame.
     void destroy(GameObject& object);
+    // Destroys one component at the end of the frame: it is disabled, its
+    // routines end, then it leaves its object, which stays.
+    void destroy(Component& component);
 
     // Active objects only, in scene order (loaded scenes, then kept objects).
     template <class T>
@@ -103,6 +106,11 @@ public:
     // the other collider's object. Both must be active; an exit is delivered
     // only for a contact that is still open.
     void contact(ContactKind kind, GameObject& object, GameObject& other);
+    // Whether an object may take part in trigger contacts now. Physics
+    // installs it (an object whose trigger volumes are all switched off
+    // reports nothing); a refused contact is dropped silently, as when one of
+    // its objects is deactivated. Without a gate every contact goes through.
+    void setContactGate(std::function<bool(const GameObject&)> gate) { contactGate_ = std::move(gate); }
 
     // ---- used by Component ----
     void startRoutine(Component& owner, Routine routine);
@@ -144,6 +152,7 @@ private:
     void enableComponent(Component& c);
     void disableComponent(Component& c);
     void destroyNow(GameObject& object);
+    void destroyNow(Component& component);
     void runStarts();
     void runUpdates(std::vector<Component*>& list, bool fixed);
     void runInvokes();
@@ -170,6 +179,8 @@ private:
     std::vector<Invocation> invocations_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    std::function<bool(const GameObject&)> contactGate_;
     std::vector<OpenContact> contacts_;
     // A deque: work registered while a phase runs (a service made on first use
     // inside another's work) must not move the work that is running.

@@ -1,0 +1,18 @@
+// The hazard's entry reaction.
+#include "game/tasks/GameOver.h"
+
+namespace gw {
+
+void GameOver::onTriggerEnter(GameObject& other) {
+    if (other.tag != Tag) return;
+    if (gm)
+        gm->GameOver();
+    else
+        errors_.report(*this, "gm is not set; the level does not end");
+}
+
+void GameOver::describe(Describe<GameOver>& d) { d.field("Tag", &GameOver::Tag).field("gm", &GameOver::gm); }
+
+GW_COMPONENT(GameOver)
+
+} // namespace gw

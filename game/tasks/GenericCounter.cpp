@@ -1,0 +1,61 @@
+// Shared counts, the fill bar and the completion check of GenericCounter.
+#include "game/tasks/GenericCounter.h"
+
+#include "platform/core/Context.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace gw {
+
+namespace {
+// Signed 32-bit counting that wraps instead of overflowing.
+int plusOne(int v) { return static_cast<int>(static_cast<std::uint32_t>(v) + 1u); }
+} // namespace
+
+void GenericCounter::awake() {
+    auto& shared = ctx().get<Shared>();
+    shared.count = 0;
+    shared.count1 = 0;
+    allow = false;
+}
+
+void GenericCounter::update() {
+    if (allow) return;
+    if (ctx().get<Shared>().count < total) return;
+    Call.fire();
+    allow = true;
+}
+
+void GenericCounter::doit() {
+    auto& shared = ctx().get<Shared>();
+    shared.count = plusOne(shared.count);
+    if (!FillImage) return errors_.report(*this, "FillImage is not set; no progress shown");
+    float fill = static_cast<float>(shared.count) / static_cast<float>(total);
+    // 0 of a total of 0 is a full bar, not "not a number".
+    if (std::isnan(fill)) fill = 1;
+    tween::fillAmount(*FillImage, fill, 0);
+}
+
+void GenericCounter::makeshift() {
+    auto& shared = ctx().get<Shared>();
+    shared.count1 = plusOne(shared.count1);
+    if (shared.count1 >= total1) shift.fire();
+}
+
+void GenericCounter::setcount(int countit) { ctx().get<Shared>().count = countit; }
+
+void GenericCounter::describe(Describe<GenericCounter>& d) {
+    d.field("Call", &GenericCounter::Call)
+        .field("shift", &GenericCounter::shift)
+        .field("total", &GenericCounter::total)
+        .field("total1", &GenericCounter::total1)
+        .field("FillImage", &GenericCounter::FillImage)
+        .op("doit", &GenericCounter::doit)
+        .op("makeshift", &GenericCounter::makeshift)
+        .op("setcount", &GenericCounter::setcount);
+}
+
+GW_COMPONENT(GenericCounter)
+
+} // namespace gw

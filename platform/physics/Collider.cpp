@@ -1,0 +1,13 @@
+// Colliders put the run's contact rule in place.
+#include "platform/physics/Collider.h"
+
+#include "platform/core/Context.h"
+#include "platform/physics/TriggerVolumes.h"
+
+namespace gw {
+
+// Awake runs for a disabled collider too, so the rule is in place before any
+// contact can reach an object that carries one.
+void Collider::awake() { ctx().get<TriggerVolumes>(); }
+
+} // namespace gw

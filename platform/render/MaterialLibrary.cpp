@@ -1,0 +1,69 @@
+// Reading the material file and resolving material names of scene data.
+#include "platform/render/MaterialLibrary.h"
+
+#include "platform/core/Context.h"
+#include "platform/scene/JsonFile.h"
+
+namespace gw {
+
+MaterialLibrary::MaterialLibrary(Context& ctx) : file_(ctx.config().contentDir + "/materials.json") { read(ctx.log()); }
+
+MaterialLibrary::MaterialLibrary(std::string file, Log& log) : file_(std::move(file)) { read(log); }
+
+void MaterialLibrary::read(Log& log) {
+    Json doc;
+    std::string why;
+    if (!readJsonFile(file_, doc, why)) {
+        log.error("materials: " + file_ + " " + why);
+        return;
+    }
+    if (!doc.is_object()) {
+        log.error("materials: " + file_ + ": expects an object of materials by name");
+        return;
+    }
+    RefReader none(nullptr, nullptr, false);
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        Material m;
+        m.name = it.key();
+        if (m.name.empty() || !FieldCodec<Material>::read(m, it.value(), none, why)) {
+            log.error("materials: " + file_ + ": material \"" + it.key() +
+                      "\": " + (m.name.empty() ? "empty name" : why));
+            continue;
+        }
+        add(std::move(m));
+    }
+}
+
+MaterialRef MaterialLibrary::find(const std::string& name) const {
+    auto it = materials_.find(name);
+    return it == materials_.end() ? nullptr : it->second;
+}
+
+MaterialRef MaterialLibrary::add(Material material) {
+    std::string name = material.name;
+    auto made = std::make_shared<const Material>(std::move(material));
+    materials_[name] = made;
+    return made;
+}
+
+std::vector<std::string> MaterialLibrary::names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, m] : materials_) out.push_back(name);
+    return out;
+}
+
+Json FieldCodec<MaterialRef>::write(const MaterialRef& m) { return m ? Json(m->name) : Json(); }
+
+bool FieldCodec<MaterialRef>::read(MaterialRef& f, const Json& v, RefReader& refs, std::string& why) {
+    if (v.is_null() || v == "none") return f.reset(), true;
+    if (!v.is_string()) return why = "expects a material name", false;
+    // Materials belong to the run; the object that holds the field leads to it.
+    if (!refs.base) return why = "a material needs the object that holds it", false;
+    const MaterialLibrary& library = refs.base->context().get<MaterialLibrary>();
+    MaterialRef found = library.find(v.get<std::string>());
+    if (!found) return why = "unknown material " + v.dump() + " (not in " + library.file() + ")", false;
+    f = std::move(found);
+    return true;
+}
+
+} // namespace gw

@@ -1,0 +1,63 @@
+// Trigger volumes that are switched off report no contacts; objects without
+// colliders are not restricted.
+#include "platform/core/Context.h"
+#include "platform/physics/BoxCollider.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace gw {
+namespace {
+
+class Listener : public Component {
+public:
+    std::vector<std::string> heard;
+    void onTriggerEnter(GameObject& o) override { heard.push_back("enter " + o.name); }
+    void onTriggerStay(GameObject& o) override { heard.push_back("stay " + o.name); }
+    void onTriggerExit(GameObject& o) override { heard.push_back("exit " + o.name); }
+};
+GW_COMPONENT(Listener)
+
+struct TriggerVolumesTest : ::testing::Test {
+    Log log;
+    Context ctx{RunConfig{}, log};
+    Scene& scene = ctx.addScene("Test", 0);
+    GameObject* make(const std::string& name) { return ctx.attach(ctx.newObject(name), nullptr, &scene); }
+    void contact(ContactKind k, GameObject& o, GameObject& other) { ctx.contact(k, o, other); }
+};
+
+TEST_F(TriggerVolumesTest, SwitchedOffVolumeHearsNothingAndItsOpenContactEndsSilently) {
+    GameObject* volume = make("Volume");
+    auto* box = volume->addComponent<BoxCollider>();
+    auto* listener = volume->addComponent<Listener>();
+    GameObject* player = make("Player");
+
+    contact(ContactKind::Enter, *volume, *player);
+    box->setEnabled(false);
+    contact(ContactKind::Stay, *volume, *player);
+    contact(ContactKind::Exit, *volume, *player);
+    contact(ContactKind::Enter, *volume, *player);
+    box->setEnabled(true);
+    contact(ContactKind::Exit, *volume, *player); // the contact was dropped: no exit
+    contact(ContactKind::Stay, *volume, *player);
+    EXPECT_EQ(listener->heard, (std::vector<std::string>{"enter Player", "stay Player"}));
+}
+
+TEST_F(TriggerVolumesTest, OneEnabledColliderIsEnoughAndTheOtherSideCountsToo) {
+    GameObject* volume = make("Volume");
+    volume->addComponent<BoxCollider>()->setEnabled(false);
+    volume->addComponent<BoxCollider>();
+    auto* listener = volume->addComponent<Listener>();
+    GameObject* ghost = make("Ghost");
+    ghost->addComponent<BoxCollider>()->setEnabled(false);
+    GameObject* bare = make("Bare");
+
+    contact(ContactKind::Enter, *volume, *ghost);
+    contact(ContactKind::Enter, *volume, *bare);
+    EXPECT_EQ(listener->heard, (std::vector<std::string>{"enter Bare"}));
+}
+
+} // namespace
+} // namespace gw
