@@ -179,8 +179,7 @@ TEST_F(SceneTest, ObjectsDeeperThanTheBoundAreSkipped) {
 // Every case of a JSON parsing test suite, fed as a scene file: none is a scene,
 // so each is one error line and an empty scene, and none crashes.
 TEST_F(SceneTest, HostileJsonFilesNeverCrash) {
-    std::filesystem::path dir = std::string(GW_SOURCE_DIR) + "/tests/fixtures/corpora/json-test-suite/test_parsing";
-    if (!std::filesystem::is_directory(dir)) dir = "/work/shared/corpora/json-test-suite/test_parsing";
+    std::filesystem::path dir = std::string(GW_CORPORA_DIR) + "/json-test-suite/test_parsing";
     if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "the JSON test suite is not on this machine";
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
