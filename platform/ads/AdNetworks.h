@@ -1,0 +1,87 @@
+// The run's ad networks: which clients the SDK talks to (simulated networks
+// or manual ones that act only on command), the record of every call the SDK
+// made on them, and the console's `ad` and `adcalls` commands.
+#pragma once
+
+#include "platform/ads/AdClients.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gw {
+
+class Context;
+
+enum class AdsMode { Sim, Manual };
+
+// How the simulated networks behave. Loads answer after `loadLatency` real
+// seconds, filled with probability `fillRate`; a shown test ad stays on screen
+// for `showSeconds`.
+struct SimAdSettings {
+    double fillRate = 0.9;
+    double loadLatency = 1.0;
+    double showSeconds = 3.0;
+    unsigned seed = 0; // 0: a different sequence of fills every run
+    bool kinoraSupported = true;
+};
+
+// Chosen before the first use of AdNetworks in a run (the app sets it from its
+// settings; tests leave the default and script every event).
+struct AdsSetup {
+    AdsMode mode = AdsMode::Manual;
+    SimAdSettings sim;
+};
+
+class AdNetworks {
+public:
+    explicit AdNetworks(Context& ctx);
+    ~AdNetworks();
+    AdNetworks(const AdNetworks&) = delete;
+    AdNetworks& operator=(const AdNetworks&) = delete;
+
+    AdsMode mode() const;
+    AdMobClient& admob();
+    MobvistaClient& mobvista();
+    KinoraClient& kinora();
+    Analytics& analytics();
+
+    // Every call the SDK made on a client since the last take, one line each:
+    // "adcall: NETWORK FORMAT CALL [UNIT]".
+    std::vector<std::string> takeCalls();
+    // The test ad a simulated network has on screen ("admob interstitial"),
+    // empty when none: what the renderer draws as a full-screen overlay.
+    std::string overlay() const;
+
+    // Whether the Mobvista client was configured with `key` (tests; the key
+    // itself is never kept).
+    bool mobvistaConfiguredWithKey(const std::string& key) const;
+
+    // One client event by words "NETWORK FORMAT EVENT [ARGS]" (see runAdCommand).
+    bool deliver(const std::vector<std::string>& words, std::string& why);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// Console: `ad NETWORK FORMAT EVENT [ARGS]` (the leading "ad" may be left out).
+// The event is delivered through the run's hand-over, at the start of the next
+// frame, like a real client's. False with `why` for words outside the vocabulary
+// or an event with no ad object to receive it.
+//   NETWORK FORMAT: admob banner|interstitial|house|rewarded|native,
+//                   mobvista interstitial|rewarded, kinora video|rewardedVideo
+//   EVENT (AdMob):    loaded, failed MESSAGE, opening, closed, leftapp, started, rewarded TYPE AMOUNT
+//   EVENT (Mobvista): loaded [UNIT], failed MESSAGE, shown, showfailed UNIT, clicked [TEXT], dismissed,
+//                     closed converted|notconverted
+//   EVENT (Kinora):   ready true|false, finished, skipped, failed
+//   EVENT (native):   appinstall, content, failed MESSAGE
+bool runAdCommand(Context& ctx, const std::vector<std::string>& words, std::string& why);
+
+// Console: `adcalls`; the lines of AdNetworks::takeCalls.
+std::vector<std::string> takeAdCalls(Context& ctx);
+
+const char* adsModeName(AdsMode mode);
+
+} // namespace gw
