@@ -1,0 +1,171 @@
+// The AdMob adapter's requests, shows and event handlers.
+#include "sdk/mediation/AdMob.h"
+
+#include "platform/ads/AdNetworks.h"
+#include "platform/core/Context.h"
+
+#include <charconv>
+
+namespace gw {
+
+namespace {
+void invokeAll(const std::vector<std::function<void()>>& list) {
+    auto snapshot = list;
+    for (auto& f : snapshot)
+        if (f) f();
+}
+
+// A double the way the client's text form writes it: shortest, no trailing zeros.
+std::string doubleText(double v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+} // namespace
+
+AdMob::AdMob() = default;
+
+void AdMob::bind(Context& ctx) {
+    ctx_ = &ctx;
+    client_ = &ctx.get<AdNetworks>().admob();
+}
+
+template <class F>
+auto AdMob::guard(F f) {
+    std::weak_ptr<int> alive = alive_;
+    return [alive, f](auto&&... args) {
+        if (alive.lock()) f(args...);
+    };
+}
+
+void AdMob::info(const std::string& text) {
+    if (ctx_) ctx_->log().info(text);
+}
+
+bool AdMob::debug() const { return ctx_ && ctx_->app().isDevelopmentBuild(); }
+
+// ------------------------------------------------------------------ banner
+
+void AdMob::RequestBanner(const std::string& unitId, AdSize size, AdPosition position) {
+    if (!client_) return;
+    std::string unit = debug() ? TestBannerUnit : unitId;
+    bannerView = client_->createBanner(unit, size, position);
+    AdRequest request;
+    bannerView->OnAdLoaded += guard([this] { info("OnAdLoaded event received."); });
+    bannerView->OnAdFailedToLoad +=
+        guard([this](const std::string& message) { info("Interstitial Failed to load: " + message); });
+    bannerView->OnAdOpening += guard([this] { info("HandleAdOpened event received"); });
+    bannerView->OnAdClosed += guard([this] { info("HandleAdClosed event received"); });
+    bannerView->OnAdLeavingApplication += guard([this] { info("HandleAdLeftApplication event received"); });
+    bannerView->LoadAd(request);
+}
+
+void AdMob::ShowAdmobBanner() {
+    if (bannerView) bannerView->Show();
+}
+
+void AdMob::HideAdmobBanner() {
+    if (bannerView) bannerView->Hide();
+}
+
+// ------------------------------------------------------------ interstitials
+
+std::shared_ptr<InterstitialAd> AdMob::makeInterstitial(const std::string& unitId, AdMobFormat slot) {
+    // Both units share the test unit in a debug build.
+    std::string unit = debug() ? TestInterstitialUnit : unitId;
+    std::shared_ptr<InterstitialAd> ad = client_->createInterstitial(unit, slot);
+    std::weak_ptr<InterstitialAd> sender = ad;
+    ad->OnAdLoaded += guard([this] {
+        invokeAll(InterstitialLoaded);
+        info("Interstitial is Loaded Now, Ready To be Displayed");
+    });
+    ad->OnAdOpening += guard([this] {
+        invokeAll(InterstitialShown);
+        info("Interstitial is Opened");
+    });
+    ad->OnAdClosed += guard([this] {
+        invokeAll(InterstitialClosed);
+        info("Interstitial is Closed");
+    });
+    // The failure message is not logged; the sender's text form is.
+    ad->OnAdFailedToLoad += guard([this, sender](const std::string&) {
+        invokeAll(InterstitialFailed);
+        auto s = sender.lock();
+        info("Interstitial is Failed" + (s ? s->text() : std::string()));
+    });
+    ad->LoadAd(AdRequest{});
+    return ad;
+}
+
+void AdMob::RequestInterstitial(const std::string& unitId) {
+    if (!client_) return;
+    // The previous object is dropped, not destroyed: its late events still arrive.
+    interstitial = makeInterstitial(unitId, AdMobFormat::Interstitial);
+}
+
+void AdMob::RequestHouseInterstitial(const std::string& unitId) {
+    if (!client_) return;
+    houseInterstitial = makeInterstitial(unitId, AdMobFormat::House);
+}
+
+bool AdMob::showLoaded(InterstitialAd* ad) {
+    if (!ad || !ad->IsLoaded()) return false;
+    ad->Show();
+    return true;
+}
+
+bool AdMob::ShowInterstitial() { return showLoaded(interstitial.get()); }
+bool AdMob::ShowHouseInterstitial() { return showLoaded(houseInterstitial.get()); }
+
+// ---------------------------------------------------------- rewarded video
+
+void AdMob::RequestRewardBasedVideo(const std::string& unitId) {
+    if (!client_) return;
+    rewardBasedVideo = &client_->rewardBasedVideo();
+    // The object is the client's single one: every request attaches the
+    // handlers once more, so each event logs once per request made so far.
+    RewardBasedVideoAd& v = *rewardBasedVideo;
+    v.OnAdLoaded += guard([this] { info("HandleRewardBasedVideoLoaded event received"); });
+    v.OnAdFailedToLoad += guard([this](const std::string& message) {
+        info("HandleRewardBasedVideoFailedToLoad event received with message: " + message);
+    });
+    v.OnAdOpening += guard([this] { info("HandleRewardBasedVideoOpened event received"); });
+    v.OnAdStarted += guard([this] { info("HandleRewardBasedVideoStarted event received"); });
+    v.OnAdRewarded += guard([this](const std::string& type, double amount) {
+        info("HandleRewardBasedVideoRewarded event received for " + doubleText(amount) + " " + type);
+    });
+    v.OnAdClosed += guard([this] { info("HandleRewardBasedVideoClosed event received"); });
+    v.OnAdLeavingApplication += guard([this] { info("HandleRewardBasedVideoLeftApplication event received"); });
+    v.LoadAd(AdRequest{}, debug() ? TestRewardedUnit : unitId);
+}
+
+// -------------------------------------------------------------- native ads
+
+void AdMob::RequestNativeAdvanced(const std::string& AdUnitID) {
+    if (!client_) return;
+    std::string unit = debug() ? TestNativeUnit : AdUnitID;
+    NativeAdTypes types;
+    types.appInstall = true; // content ads are not asked for
+    std::shared_ptr<AdLoader> loader = client_->createNativeLoader(unit, types);
+    loader->OnContentAdLoaded += guard([this](std::shared_ptr<const NativeContentAd> ad) {
+        info("Content ad loaded.");
+        contentAd = std::move(ad);
+        contentAdLoaded = true;
+    });
+    loader->OnAdFailedToLoad += guard([this](const std::string& message) {
+        info("Native ad failed to load: " + message);
+        appInstallAdLoaded = false;
+        contentAdLoaded = false;
+    });
+    loader->OnAppInstallAdLoaded += guard([this](std::shared_ptr<const NativeAppInstallAd> ad) {
+        info("App install ad loaded.");
+        appInstallAd = std::move(ad);
+        appInstallAdLoaded = true;
+    });
+    loader->LoadAd(AdRequest{});
+    // Nothing cancels an earlier loader; the adapter keeps the recent ones alive.
+    loaders_.push_back(std::move(loader));
+    if (loaders_.size() > 8) loaders_.erase(loaders_.begin());
+}
+
+} // namespace gw

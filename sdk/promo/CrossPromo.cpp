@@ -1,0 +1,103 @@
+// The cross-promotion interstitial: preparation, picture download, showing,
+// accepting and closing.
+#include "sdk/promo/CrossPromo.h"
+
+#include "platform/core/Context.h"
+#include "sdk/common/RunServices.h"
+#include "sdk/settings/TovikSettings.h"
+
+namespace gw {
+
+namespace {
+// The class-wide rotation counter: one per run, shared by every CrossPromo.
+struct CrossPromoPick {
+    double pickGame = 0;
+};
+} // namespace
+
+double& CrossPromo::pickGame() { return ctx().get<CrossPromoPick>().pickGame; }
+
+void CrossPromo::awake() {
+    // The feed URLs default to the studio's server; a scene may set its own.
+    const std::string url = tovikSettings(ctx()).studioUrl + FeedPath;
+    for (std::string* field : {&crossPromoXMLUrlIOS, &crossPromoXMLUrlWeb, &crossPromoXMLUrlAndroid})
+        if (field->empty()) *field = url;
+}
+
+void CrossPromo::start() { startRoutine(fetchFeed()); }
+
+void CrossPromo::setAlpha(float alpha) {
+    if (auto* group = gameObject().getComponent<CanvasGroup>()) group->alpha = alpha;
+}
+
+void CrossPromo::prepareFetch() {
+    GameObject* parent = gameObject().parent();
+    thisCanv = parent ? parent->getComponent<Canvas>() : nullptr;
+    if (!txtTitle)
+        if (GameObject* o = ctx().findActiveByName("_t8t_title")) txtTitle = o->getComponent<Text>();
+    if (!imgPromo512)
+        if (GameObject* o = ctx().findActiveByName("_promo512")) imgPromo512 = o->getComponent<RawImage>();
+    if (Canvas* mine = thisCanv.get()) {
+        // Above every other canvas; meeting itself raises it by one more.
+        for (Canvas* c : ctx().findObjectsOfType<Canvas>())
+            if (c->sortingOrder >= mine->sortingOrder) mine->sortingOrder = c->sortingOrder + 1;
+        mine->setEnabled(false);
+    } else {
+        ctx().log().error("CrossPromo on " + gameObject().path() + ": its parent has no Canvas; nothing can be shown");
+    }
+    setAlpha(0);
+}
+
+Routine CrossPromo::setThumb() {
+    // The previous picture download is dropped.
+    www = runNet(ctx()).get(thumbURL, WebRequest::Kind::Image);
+    std::shared_ptr<WebRequest> request = www;
+    if (Text* t = txtTitle.get()) t->text = promoText;
+    RoutineAwait download = waitUntil([request] { return request->isDone(); }); // named: see fetchFeed
+    co_await download;
+}
+
+void CrossPromo::requestTovikAds() { startRoutine(fetchFeed()); }
+
+void CrossPromo::showTovikAds() {
+    if (!network) return;
+    if (!www || !www->isDone()) {
+        ctx().log().info("no ads available");
+        return;
+    }
+    if (Canvas* c = thisCanv.get()) c->setEnabled(true);
+    // A failed download shows as no picture.
+    if (RawImage* img = imgPromo512.get()) img->texture = www->sharedTexture();
+    setAlpha(1);
+}
+
+void CrossPromo::goPromoGame() {
+    ctx().app().OpenURL(link);
+    closePromoGame();
+}
+
+void CrossPromo::closePromoGame() {
+    setAlpha(0);
+    if (Canvas* c = thisCanv.get()) c->setEnabled(false);
+    startRoutine(fetchFeed());
+}
+
+void CrossPromo::describe(Describe<CrossPromo>& d) {
+    // Inherited fields are named through this class, as scenes see them.
+    using Url = std::string CrossPromo::*;
+    d.field("crossPromoXMLUrlIOS", static_cast<Url>(&CrossPromo::crossPromoXMLUrlIOS))
+        .field("crossPromoXMLUrlWeb", static_cast<Url>(&CrossPromo::crossPromoXMLUrlWeb))
+        .field("crossPromoXMLUrlAndroid", static_cast<Url>(&CrossPromo::crossPromoXMLUrlAndroid))
+        .field("txtTitle", &CrossPromo::txtTitle)
+        .field("imgPromo512", &CrossPromo::imgPromo512)
+        .field("countAds", static_cast<int CrossPromo::*>(&CrossPromo::countAds))
+        .field("network", &CrossPromo::network)
+        .op("requestTovikAds", &CrossPromo::requestTovikAds)
+        .op("showTovikAds", &CrossPromo::showTovikAds)
+        .op("goPromoGame", &CrossPromo::goPromoGame)
+        .op("closePromoGame", &CrossPromo::closePromoGame);
+}
+
+GW_COMPONENT(CrossPromo)
+
+} // namespace gw

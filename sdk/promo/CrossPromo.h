@@ -1,0 +1,53 @@
+// The studio's own full-screen interstitial: one of the studio's other games,
+// taken in turn from the interstitial feed, prepared in the background and
+// shown on the mediator's request, with buttons to open its store page and to
+// close it.
+#pragma once
+
+#include "platform/net/WebRequest.h"
+#include "platform/ui/Widgets.h"
+#include "sdk/promo/PromoFeedReader.h"
+
+#include <memory>
+
+namespace gw {
+
+class CrossPromo : public PromoFeedReader {
+public:
+    static constexpr const char* FeedPath = "/varuzurudivize/ts_android_interstitial.xml";
+
+    Ref<Text> txtTitle;
+    Ref<RawImage> imgPromo512;
+
+    void awake() override;
+    void start() override;
+
+    Routine setThumb();
+    void requestTovikAds();
+    void showTovikAds();
+    void goPromoGame();
+    void closePromoGame();
+
+    bool ready() const { return network; }
+    const WebRequest* picture() const { return www.get(); }
+    Canvas* canvas() const { return thisCanv.get(); }
+
+    static void describe(Describe<CrossPromo>& d);
+
+protected:
+    void prepareFetch() override;
+    void completeFetch() override { network = true; }
+    std::string errorPrefix() const override { return "Tovik Interstitial ERROR: "; }
+    std::string selfMatchLine() const override { return "name matched intersitial"; }
+    double& pickGame() override;
+    void onPicked() override { startRoutine(setThumb()); }
+
+private:
+    void setAlpha(float alpha);
+
+    std::shared_ptr<WebRequest> www;
+    Ref<Canvas> thisCanv;
+    bool network = false;
+};
+
+} // namespace gw

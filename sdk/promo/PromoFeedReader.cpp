@@ -1,0 +1,169 @@
+// The feed fetch and the processing of its `count` and `game` elements.
+#include "sdk/promo/PromoFeedReader.h"
+
+#include "platform/core/Context.h"
+#include "sdk/common/RunServices.h"
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <limits>
+
+namespace gw {
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// All text inside the element, in document order, untrimmed. Walked without
+// recursion: a feed may nest as deep as it likes.
+std::string innerText(const pugi::xml_node& element) {
+    std::string out;
+    pugi::xml_node n = element.first_child();
+    while (n) {
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) out += n.value();
+        if (n.first_child()) {
+            n = n.first_child();
+            continue;
+        }
+        while (n && n != element && !n.next_sibling()) n = n.parent();
+        if (!n || n == element) break;
+        n = n.next_sibling();
+    }
+    return out;
+}
+
+} // namespace
+
+bool PromoFeedReader::parseFeedId(const std::string& text, int& out) {
+    std::size_t i = 0, end = text.size();
+    while (i < end && isSpace(text[i])) ++i;
+    while (end > i && isSpace(text[end - 1])) --end;
+    bool negative = false;
+    if (i < end && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i >= end) return false;
+    long value = 0;
+    for (; i < end; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+        if (value > 40000) return false; // beyond 16 bits either way; stop before it can overflow
+    }
+    if (negative) value = -value;
+    if (value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max())
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool PromoFeedReader::contains(const std::string& text) const {
+    const std::string& id = ctx().app().applicationIdentifier();
+    // An empty identifier would match every entry and refetch without end.
+    return !id.empty() && text.find(id) != std::string::npos;
+}
+
+// The processing steps, with the reader's state at hand.
+struct FeedProcessing {
+    PromoFeedReader& r;
+
+    void formatError(const std::string& what) { r.ctx().log().error(r.errorPrefix() + "bad feed: " + what); }
+
+    bool readId(const pugi::xml_node& element, const char* kind, int& id) {
+        pugi::xml_attribute attr = element.attribute("id");
+        if (!attr) return formatError(std::string(kind) + " element without an id"), false;
+        if (!PromoFeedReader::parseFeedId(attr.value(), id))
+            return formatError(std::string(kind) + " id \"" + attr.value() + "\" is not a 16-bit integer"), false;
+        return true;
+    }
+
+    bool child(const pugi::xml_node& game, const char* name, std::string& out) {
+        pugi::xml_node c = game.child(name);
+        if (!c) return formatError(std::string("game element without ") + name), false;
+        out = innerText(c);
+        return true;
+    }
+
+    bool processGamesCount(const pugi::xpath_node_set& nodes) {
+        for (const auto& n : nodes) {
+            int id = 0;
+            if (!readId(n.node(), "count", id)) return false;
+            r.countAds = id;
+        }
+        return true;
+    }
+
+    bool processRotation(const pugi::xpath_node_set& nodes) {
+        double& pick = r.pickGame();
+        pick = pick < r.countAds ? pick + 1 : 1;
+        for (const auto& n : nodes) {
+            int id = 0;
+            if (!readId(n.node(), "game", id)) return false;
+            if (id != pick) continue;
+            if (!child(n.node(), "promoText", r.promoText) || !child(n.node(), "thumbURL", r.thumbURL) ||
+                !child(n.node(), "Link", r.link))
+                return false;
+            if (r.contains(r.link)) {
+                // This app itself: fetch again, which moves on to the next entry.
+                r.ctx().log().info(r.selfMatchLine());
+                r.startRoutine(r.fetchFeed());
+                break;
+            }
+            r.onPicked();
+        }
+        return true;
+    }
+
+    bool processScan(const pugi::xpath_node_set& nodes) {
+        double& pick = r.pickGame();
+        for (const auto& n : nodes) {
+            if (pick < r.countAds) pick += 1;
+            int id = 0;
+            if (!readId(n.node(), "game", id)) return false;
+            if (id != pick) continue;
+            if (!child(n.node(), "bundleId", r.promoText)) return false;
+            if (!r.contains(r.promoText)) {
+                r.onScanned(false, {});
+                continue;
+            }
+            r.ctx().log().info(r.selfMatchLine());
+            std::string adsValue;
+            if (!child(n.node(), "adsEnabled", adsValue)) return false;
+            r.onScanned(true, adsValue);
+            break;
+        }
+        return true;
+    }
+};
+
+Routine PromoFeedReader::fetchFeed() {
+    prepareFetch();
+    RuntimePlatform platform = ctx().app().platform();
+    std::string url = platform == RuntimePlatform::Android        ? crossPromoXMLUrlAndroid
+                      : platform == RuntimePlatform::IPhonePlayer ? crossPromoXMLUrlIOS
+                                                                  : crossPromoXMLUrlWeb;
+    std::shared_ptr<WebRequest> www = runNet(ctx()).get(url, WebRequest::Kind::Text);
+    // Awaited as a named value: g++ 12 destroys a co_await operand's
+    // temporaries twice, which frees the captured request under our feet.
+    RoutineAwait transfer = waitUntil([www] { return www->isDone(); });
+    co_await transfer;
+    if (!www->error().empty()) {
+        ctx().log().info(errorPrefix() + www->error());
+        co_return;
+    }
+    pugi::xml_document doc;
+    const std::string& text = www->text();
+    pugi::xml_parse_result parsed =
+        doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+    if (!parsed) {
+        ctx().log().error(errorPrefix() + "the feed " + url + " is not XML: " + parsed.description() + " at byte " +
+                          std::to_string(parsed.offset));
+        co_return;
+    }
+    FeedProcessing p{*this};
+    if (!p.processGamesCount(doc.select_nodes("games/count"))) co_return;
+    bool ok = walk() == Walk::Rotation ? p.processRotation(doc.select_nodes("games/game"))
+                                       : p.processScan(doc.select_nodes("games/game"));
+    if (!ok) co_return;
+    completeFetch();
+}
+
+} // namespace gw

@@ -1,0 +1,250 @@
+// The promotion feed as the cross-promotion interstitial reads it, against a
+// real loopback server: rotation, self-match, the interstitial's states, its
+// canvas order, and hostile feeds.
+#include "SdkRun.h"
+#include "ServedFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace gw::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+const std::string feedPath = "varuzurudivize/ts_android_interstitial.xml";
+
+struct Entry {
+    std::string id, text, thumb, link;
+};
+
+std::string feed(const std::vector<std::string>& counts, const std::vector<Entry>& entries,
+                 const std::string& root = "games") {
+    std::string x = "<?xml version=\"1.0\"?>\n<" + root + ">\n";
+    for (auto& c : counts) x += "  <count id=\"" + c + "\"/>\n";
+    for (auto& e : entries)
+        x += "  <game id=\"" + e.id + "\"><promoText>" + e.text + "</promoText><thumbURL>" + e.thumb +
+             "</thumbURL><Link>" + e.link + "</Link></game>\n";
+    return x + "</" + root + ">\n";
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct PromoRun {
+    ServedFolder& site;
+    SdkRun run;
+    CrossPromo* promo = nullptr;
+
+    static TovikSettings settingsFor(ServedFolder& site) {
+        TovikSettings s = testSettings();
+        s.studioUrl = site.url("");
+        return s;
+    }
+    explicit PromoRun(ServedFolder& s) : site(s), run(settingsFor(s)) {
+        GameObject* root = buildCrossPromo(*run.ctx, nullptr);
+        promo = root->child(0)->getComponent<CrossPromo>();
+    }
+    bool waitPick(const std::string& text) {
+        return run.until(
+            [&] { return promo->pickedPromoText() == text && promo->picture() && promo->picture()->isDone(); });
+    }
+    CanvasGroup& group() { return *promo->gameObject().getComponent<CanvasGroup>(); }
+};
+
+Entry game(const std::string& id, const std::string& text, ServedFolder& site,
+           const std::string& app = "com.groundwork.other") {
+    return {id, text, site.url("/thumb.png"), "https://play.google.com/store/apps/details?id=" + app};
+}
+
+TEST(CrossPromoFeed, RotationPicksInTurnAndSkipsThisApp) {
+    ServedFolder site;
+    site.write("thumb.png", readFile(GW_SOURCE_DIR "/content/studio-web/varuzurudivize/thumbs/crane.png"));
+    ASSERT_TRUE(site.running()) << site.failure();
+    site.write(feedPath, feed({"3"}, {game("1", "A", site), game("2", "B", site), game("3", "C", site)}));
+    {
+        PromoRun p(site);
+        for (const char* expected : {"A", "B", "C", "A", "B"}) {
+            ASSERT_TRUE(p.waitPick(expected)) << "wanted " << expected << ", have " << p.promo->pickedPromoText();
+            p.promo->closePromoGame();
+        }
+    }
+    {
+        PromoRun p(site);
+        ASSERT_TRUE(p.waitPick("A")) << "a new run starts the rotation again";
+    }
+    // Entry 2 is this app (also as a prefix of a longer id): skipped by a new fetch.
+    site.write(feedPath, feed({"3"}, {game("1", "A", site), game("2", "B", site, "com.groundwork.construction.hd"),
+                                      game("3", "C", site)}));
+    PromoRun p(site);
+    ASSERT_TRUE(p.waitPick("A"));
+    p.run.lines();
+    p.promo->closePromoGame();
+    ASSERT_TRUE(p.waitPick("C"));
+    EXPECT_THAT(p.run.lines(), Contains("name matched intersitial"));
+}
+
+TEST(CrossPromoFeed, CountElementsDecideTheRotationLength) {
+    ServedFolder site;
+    site.write("thumb.png", "not a picture");
+    ASSERT_TRUE(site.running()) << site.failure();
+    std::vector<Entry> five;
+    for (const char* id : {"1", "2", "3", "4", "5"}) five.push_back(game(id, std::string("G") + id, site));
+    struct Case {
+        std::vector<std::string> counts;
+        std::vector<std::string> picks;
+    };
+    for (const Case& c : {Case{{}, {"G1", "G2", "G3", "G1"}}, Case{{"2", " 5 "}, {"G1", "G2", "G3", "G4", "G5", "G1"}},
+                          Case{{"+2"}, {"G1", "G2", "G1"}}}) {
+        site.write(feedPath, feed(c.counts, five));
+        PromoRun p(site);
+        for (auto& expected : c.picks) {
+            ASSERT_TRUE(p.waitPick(expected)) << expected;
+            p.promo->closePromoGame();
+        }
+        EXPECT_EQ(p.promo->countAds, c.counts.empty() ? 3 : (c.counts.size() == 2 ? 5 : 2));
+    }
+}
+
+TEST(CrossPromoFeed, InterstitialStatesShowAcceptAndClose) {
+    ServedFolder slowPictures({"--delay-ms", "1500"});
+    slowPictures.write("slow.png", readFile(GW_SOURCE_DIR "/content/studio-web/varuzurudivize/thumbs/crane.png"));
+    ServedFolder site;
+    site.write("thumb.png", readFile(GW_SOURCE_DIR "/content/studio-web/varuzurudivize/thumbs/crane.png"));
+    ASSERT_TRUE(site.running() && slowPictures.running());
+    Entry slow{"2", "Slow", slowPictures.url("/slow.png"), "https://play.google.com/store/apps/details?id=com.slow"};
+    site.write(feedPath, feed({"2"}, {game("1", "Fast", site), slow}));
+
+    PromoRun p(site);
+    p.run.frame(); // first frame: preparation hides it, the fetch starts
+    Canvas* canvas = p.promo->canvas();
+    ASSERT_NE(canvas, nullptr);
+    p.promo->showTovikAds();
+    EXPECT_FALSE(p.promo->ready());
+    EXPECT_FALSE(canvas->enabled());
+    EXPECT_TRUE(p.run.lines().empty()) << "before the first feed: nothing, not even a line";
+
+    ASSERT_TRUE(p.waitPick("Fast"));
+    p.promo->showTovikAds();
+    EXPECT_TRUE(canvas->enabled());
+    EXPECT_EQ(p.group().alpha, 1);
+    auto* image = p.run.ctx->findByPath("TovikCrossPromo/Promo/_promo512")->getComponent<RawImage>();
+    ASSERT_NE(image->texture, nullptr);
+    EXPECT_GT(image->texture->width, 0);
+    EXPECT_EQ(p.run.ctx->findByPath("TovikCrossPromo/Promo/_t8t_title")->getComponent<Text>()->text, "Fast");
+
+    p.promo->goPromoGame();
+    EXPECT_EQ(p.run.ctx->app().takeOpenedUrls(),
+              std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.groundwork.other"});
+    EXPECT_FALSE(canvas->enabled());
+    EXPECT_EQ(p.group().alpha, 0);
+
+    // The next pick's picture is slow: the feed is processed, the picture not yet.
+    ASSERT_TRUE(p.run.until([&] { return p.promo->pickedPromoText() == "Slow"; }));
+    p.run.lines();
+    p.promo->showTovikAds();
+    EXPECT_THAT(p.run.lines(), Contains("no ads available"));
+    EXPECT_FALSE(canvas->enabled());
+}
+
+TEST(CrossPromoFeed, EveryFetchRaisesTheCanvasAboveAllOthers) {
+    ServedFolder site;
+    ASSERT_TRUE(site.running());
+    site.write(feedPath, feed({"1"}, {game("1", "A", site)}));
+    PromoRun p(site);
+    for (int order : {0, 5, 10}) {
+        GameObject* o = p.run.ctx->attach(p.run.ctx->newObject("Canvas" + std::to_string(order)), nullptr, p.run.scene);
+        o->addComponent<Canvas>()->sortingOrder = order;
+    }
+    p.run.frame();
+    EXPECT_EQ(p.promo->canvas()->sortingOrder, 11);
+    p.promo->requestTovikAds();
+    EXPECT_EQ(p.promo->canvas()->sortingOrder, 12);
+}
+
+TEST(CrossPromoFeed, HostileFeedsEndTheRunWithALineAndChangeNothingElse) {
+    ServedFolder site;
+    ASSERT_TRUE(site.running());
+    struct Case {
+        const char* name;
+        std::string body;
+        bool ready;           // the completion step ran
+        std::string errorHas; // in an error line; "" for none
+        int countAds;
+    };
+    const std::string ok = "<promoText>T</promoText><thumbURL>" + site.url("/none.png") + "</thumbURL><Link>L</Link>";
+    const std::vector<Case> cases = {
+        {"not XML", "this is { not xml", false, "is not XML", 3},
+        {"truncated", "<games><count id=\"2\"/><game id=\"1\">", false, "is not XML", 3},
+        {"wrong root", "<promos><count id=\"7\"/><game id=\"1\">" + ok + "</game></promos>", true, "", 3},
+        {"count without id", "<games><count/></games>", false, "count element without an id", 3},
+        {"bad count after a good one", "<games><count id=\"2\"/><count id=\"2.5\"/></games>", false,
+         "count id \"2.5\" is not a 16-bit integer", 2},
+        {"count out of range", "<games><count id=\"40000\"/></games>", false, "not a 16-bit integer", 3},
+        {"negative count", "<games><count id=\"-4\"/></games>", true, "", -4},
+        {"game id a word", "<games><game id=\"one\">" + ok + "</game></games>", false, "game id \"one\"", 3},
+        {"missing Link", "<games><game id=\"1\"><promoText>T</promoText><thumbURL>u</thumbURL></game></games>", false,
+         "game element without Link", 3},
+        {"deep nesting",
+         [] {
+             std::string deep = "<games><count id=\"1\"/>";
+             for (int i = 0; i < 20000; ++i) deep += "<a>";
+             for (int i = 0; i < 20000; ++i) deep += "</a>";
+             return deep + "</games>";
+         }(),
+         true, "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        site.write(feedPath, c.body);
+        PromoRun p(site);
+        ASSERT_TRUE(p.run.until([&] { return p.promo->ready() || !p.run.errors().empty(); }));
+        p.run.run(0.3);
+        EXPECT_EQ(p.promo->ready(), c.ready);
+        EXPECT_EQ(p.promo->countAds, c.countAds);
+        auto errors = p.run.errors();
+        if (c.errorHas.empty()) {
+            EXPECT_TRUE(errors.empty());
+        } else {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_THAT(errors[0], HasSubstr("Tovik Interstitial ERROR: "));
+            EXPECT_THAT(errors[0], HasSubstr(c.errorHas));
+        }
+    }
+    // A request error is one plain line.
+    TovikSettings s = testSettings();
+    SdkRun run(s); // its studio URL has nothing listening
+    GameObject* root = buildCrossPromo(*run.ctx, nullptr);
+    CrossPromo* promo = root->child(0)->getComponent<CrossPromo>();
+    ASSERT_TRUE(run.until([&] {
+        auto l = run.log.lines();
+        return std::any_of(l.begin(), l.end(),
+                           [](auto& x) { return x.text.rfind("Tovik Interstitial ERROR: ", 0) == 0; });
+    }));
+    EXPECT_FALSE(promo->ready());
+    EXPECT_TRUE(run.errors().empty());
+}
+
+TEST(CrossPromoFeed, FeedIdsReadAs16BitIntegers) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int value;
+    };
+    for (const Case& c :
+         {Case{"2", true, 2}, Case{" 2\t", true, 2}, Case{"-32768", true, -32768}, Case{"+32767", true, 32767},
+          Case{"32768", false, 0}, Case{"2.0", false, 0}, Case{"two", false, 0}, Case{"", false, 0},
+          Case{"+", false, 0}, Case{"1 2", false, 0}, Case{"99999999999999999999", false, 0}}) {
+        int v = 0;
+        EXPECT_EQ(PromoFeedReader::parseFeedId(c.text, v), c.ok) << c.text;
+        if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+    }
+}
+
+} // namespace
+} // namespace gw::test
