@@ -170,6 +170,17 @@ namespace {
 json vec3(const Vec3& v) { return FieldCodec<Vec3>::write(v); }
 } // namespace
 
+std::pair<Component*, const FieldInfo*> Console::locateField(GameObject& o, const std::string& typeField) {
+    std::size_t dot = typeField.find('.');
+    if (dot == std::string::npos) fail("\"" + typeField + "\" is not Type.field");
+    std::string typeName = typeField.substr(0, dot), field = typeField.substr(dot + 1);
+    Component* c = o.getComponent(typeName);
+    if (!c) fail(o.path() + " has no " + typeName);
+    const FieldInfo* f = c->type().field(field);
+    if (!f) fail(typeName + " has no field " + field);
+    return {c, f};
+}
+
 json Console::readField(GameObject& o, const std::string& typeField, bool& isReference) {
     isReference = false;
     Transform& t = o.transform();
@@ -180,13 +191,7 @@ json Console::readField(GameObject& o, const std::string& typeField, bool& isRef
     if (typeField == "Transform.localEulerAngles") return vec3(t.localEulerAngles);
     if (typeField == "Transform.localScale") return vec3(t.localScale);
     if (typeField == "Transform.position") return vec3(t.position());
-    std::size_t dot = typeField.find('.');
-    if (dot == std::string::npos) fail("\"" + typeField + "\" is not Type.field");
-    std::string typeName = typeField.substr(0, dot), field = typeField.substr(dot + 1);
-    Component* c = o.getComponent(typeName);
-    if (!c) fail(o.path() + " has no " + typeName);
-    const FieldInfo* f = c->type().field(field);
-    if (!f) fail(typeName + " has no field " + field);
+    auto [c, f] = locateField(o, typeField);
     isReference = f->isReference;
     return f->get(c);
 }
@@ -231,13 +236,7 @@ void Console::writeField(GameObject& o, const std::string& typeField, const std:
         setVec(p);
         t.setPosition(p);
     } else {
-        std::size_t dot = typeField.find('.');
-        if (dot == std::string::npos) fail("\"" + typeField + "\" is not Type.field");
-        std::string typeName = typeField.substr(0, dot), field = typeField.substr(dot + 1);
-        Component* c = o.getComponent(typeName);
-        if (!c) fail(o.path() + " has no " + typeName);
-        const FieldInfo* f = c->type().field(field);
-        if (!f) fail(typeName + " has no field " + field);
+        auto [c, f] = locateField(o, typeField);
         std::string setWhy;
         if (!f->set(c, v, refs, setWhy)) fail(typeField + " " + setWhy);
         if (!why.empty()) fail(why);

@@ -42,6 +42,8 @@ private:
     GameObject* resolveOrFail(const std::string& designator);
     Arg parseArg(const std::string& text);
     std::string formatValue(const nlohmann::json& value, bool isReference);
+    // The component and field that "Type.field" names on `object`.
+    std::pair<Component*, const FieldInfo*> locateField(GameObject& object, const std::string& typeField);
     nlohmann::json readField(GameObject& object, const std::string& typeField, bool& isReference);
     void writeField(GameObject& object, const std::string& typeField, const std::string& valueText);
     void advance(long frames);
