@@ -41,6 +41,8 @@ void TaskTest::load(const std::string& fixture) {
     ASSERT_TRUE(ctx->get<SceneManager>().loadFirstScene(file)) << file;
     std::vector<std::string> problems = errors();
     ASSERT_TRUE(problems.empty()) << "fixture " << fixture << ": " << problems.front();
+    // The scene's first frame, as in the game: contacts and presses come after it.
+    frames();
 }
 
 void TaskTest::restart() {

@@ -31,11 +31,11 @@ public:
 };
 
 class TaskTest : public ::testing::Test {
-protected:
+public:
     TaskTest();
     ~TaskTest() override;
 
-    // Loads tests/fixtures/tasks/NAME.json as the first scene, before frame 1.
+    // Loads tests/fixtures/tasks/NAME.json as the first scene and plays its first frame.
     void load(const std::string& fixture);
     // A new run on the same preferences file (the app restarted).
     void restart();
