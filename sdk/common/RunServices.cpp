@@ -2,6 +2,7 @@
 #include "sdk/common/RunServices.h"
 
 #include "platform/core/Context.h"
+#include "platform/scene/SceneManager.h"
 
 namespace gw {
 
@@ -17,8 +18,10 @@ Net& runNet(Context& ctx) { return ctx.get<RunNet>().net; }
 GameObject* spawnTemplate(Context& ctx, const std::string& name, GameObject* parent, std::string& why) {
     if (auto* spawner = ctx.find<TemplateSpawner>(); spawner && spawner->spawn)
         return spawner->spawn(ctx, name, parent, why);
-    why = "no template loader in this run";
-    return nullptr;
+    // The scene manager reports a template it cannot read with its own line.
+    GameObject* made = ctx.get<SceneManager>().instantiate(name, parent);
+    if (!made) why = "the template cannot be read";
+    return made;
 }
 
 } // namespace gw

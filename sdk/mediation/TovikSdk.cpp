@@ -172,6 +172,9 @@ void TovikSdk::placeCrossPromo() {
     GameObject* copy = spawnTemplate(ctx(), TovikCrossPromo, &gameObject(), why);
     CrossPromo* found = nullptr;
     if (copy) {
+        // At the world origin with no rotation, whatever the mediator's pose.
+        copy->transform().setPosition({0, 0, 0});
+        copy->transform().setEulerAngles({0, 0, 0});
         std::vector<GameObject*> stack{copy};
         while (!stack.empty() && !found) {
             GameObject* o = stack.back();

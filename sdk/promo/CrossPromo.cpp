@@ -22,6 +22,13 @@ void CrossPromo::awake() {
     const std::string url = tovikSettings(ctx()).studioUrl + FeedPath;
     for (std::string* field : {&crossPromoXMLUrlIOS, &crossPromoXMLUrlWeb, &crossPromoXMLUrlAndroid})
         if (field->empty()) *field = url;
+    auto bind = [this](Button* button, const char* op) {
+        if (!button || !button->onClick.empty()) return;
+        button->onClick.context = &ctx();
+        button->onClick.entries.push_back({&gameObject(), std::string("CrossPromo.") + op, Arg::none()});
+    };
+    bind(playButton.get(), "goPromoGame");
+    bind(closeButton.get(), "closePromoGame");
 }
 
 void CrossPromo::start() { startRoutine(fetchFeed()); }
@@ -90,6 +97,8 @@ void CrossPromo::describe(Describe<CrossPromo>& d) {
         .field("crossPromoXMLUrlAndroid", static_cast<Url>(&CrossPromo::crossPromoXMLUrlAndroid))
         .field("txtTitle", &CrossPromo::txtTitle)
         .field("imgPromo512", &CrossPromo::imgPromo512)
+        .field("playButton", &CrossPromo::playButton)
+        .field("closeButton", &CrossPromo::closeButton)
         .field("countAds", static_cast<int CrossPromo::*>(&CrossPromo::countAds))
         .field("network", &CrossPromo::network)
         .op("requestTovikAds", &CrossPromo::requestTovikAds)

@@ -18,6 +18,11 @@ public:
 
     Ref<Text> txtTitle;
     Ref<RawImage> imgPromo512;
+    // The accept and close buttons. A template cannot refer upwards to the
+    // component, so it names its buttons here and the component binds them
+    // to goPromoGame and closePromoGame when their lists are empty.
+    Ref<Button> playButton;
+    Ref<Button> closeButton;
 
     void awake() override;
     void start() override;

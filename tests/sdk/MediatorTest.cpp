@@ -276,6 +276,30 @@ TEST(Mediator, MissingCrossPromotionTemplateLeavesEverythingElseWorking) {
     EXPECT_THAT(run.lines(), ElementsAre("0", "1", "TOVIKINTERSTITIAL", "Network Shown Successfully"));
 }
 
+TEST(Mediator, PlacesTheContentTemplateUnderItselfWithItsButtonsBound) {
+    SdkRun run;
+    run.useContentTemplates();
+    TovikSdk* sdk = run.addMediator();
+    ASSERT_NE(sdk->crossPromotion(), nullptr);
+    GameObject* copy = run.ctx->findByPath("Tovik/TovikCrossPromo");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->parent(), &sdk->gameObject());
+    run.frame(); // the copy's first frame hides it and fetches its feed
+    CanvasGroup* group = run.ctx->findByPath("Tovik/TovikCrossPromo/Promo")->getComponent<CanvasGroup>();
+    group->alpha = 1;
+    Button* close = run.ctx->findByPath("Tovik/TovikCrossPromo/Promo/btnClose")->getComponent<Button>();
+    EXPECT_TRUE(close->press());
+    EXPECT_EQ(group->alpha, 0) << "the close button reaches closePromoGame";
+    EXPECT_TRUE(run.errors().empty()) << ::testing::PrintToString(run.errors());
+
+    SdkRun other;
+    other.useContentTemplates();
+    TovikSdk* missing = other.addMediator([](TovikSdk& s) { s.TovikCrossPromo = "NoSuchPromo"; });
+    EXPECT_TRUE(missing->isInitialized());
+    EXPECT_EQ(missing->crossPromotion(), nullptr);
+    EXPECT_FALSE(other.errors().empty());
+}
+
 TEST(Mediator, AnalyticsHelpers) {
     SdkRun run;
     TovikSdk* sdk = run.addMediator();

@@ -65,6 +65,7 @@ struct SdkRun {
 
     explicit SdkRun(TovikSettings settings = testSettings()) {
         RunConfig config;
+        config.contentDir = GW_SOURCE_DIR "/content";
         fillAppSettings(settings, config.app);
         ctx = std::make_unique<Context>(config, log);
         installSettings(*ctx, settings);
@@ -75,6 +76,9 @@ struct SdkRun {
             return buildCrossPromo(c, parent);
         };
     }
+
+    // Templates from the game's content folder instead of the hand-made copy.
+    void useContentTemplates() { ctx->get<TemplateSpawner>().spawn = nullptr; }
 
     // A mediator on a new root object; `configure` sets its scene settings
     // before its creation moment runs.

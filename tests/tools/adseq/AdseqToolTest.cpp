@@ -1,0 +1,86 @@
+// groundwork-adseq: generating the document from a configuration and
+// checking a document as the mediator would read it.
+#include "tools/adseq/AdseqTool.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace gw::adseq {
+namespace {
+
+using ::testing::HasSubstr;
+
+struct Result {
+    int status;
+    std::string out, err;
+};
+
+Result runTool(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    int status = run(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::string temp(const std::string& name, const std::string& text) {
+    auto path = std::filesystem::temp_directory_path() / ("gw-adseq-" + std::to_string(::getpid()) + "-" + name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+}
+
+TEST(Adseq, GenerateWritesTheCompactDocumentFromNamesOrNumbers) {
+    auto config = temp("config.json", R"({
+        "Adsequence": [ { "adSequence": ["ADMOBINTERSTITIAL", 3], "failOver": "MobvistaINTERSTITIAL" },
+                        { "adSequence": ["MobvistaRewarded"], "failOver2": 6, "skipFirst": false } ],
+        "AllBundleIds": ["com.groundwork.construction"] })");
+    Result r = runTool({"generate", config});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"Adsequence\":[{\"adSequence\":[1,3],\"failOver\":7,\"failOver2\":0,\"skipFirst\":true},"
+                     "{\"adSequence\":[8],\"failOver\":0,\"failOver2\":6,\"skipFirst\":false}],"
+                     "\"AllBundleIds\":[\"com.groundwork.construction\"]}\n");
+
+    for (const auto& [text, why] : std::vector<std::pair<std::string, std::string>>{
+             {R"({"Adsequence": [], "AllBundleIds": ["x"]})", "NO Data"},
+             {R"({"Adsequence": [{"adSequence": ["ADMOB"]}], "AllBundleIds": ["x"]})", "unknown value"},
+             {R"({"Adsequence": [{"rotation": [1]}], "AllBundleIds": ["x"]})", "unknown field \"rotation\""},
+             {"not json", "is not JSON"}}) {
+        Result bad = runTool({"generate", temp("bad.json", text)});
+        EXPECT_EQ(bad.status, 1) << text;
+        EXPECT_THAT(bad.err, HasSubstr(why)) << text;
+        EXPECT_EQ(bad.out, "");
+    }
+    std::filesystem::remove(config);
+}
+
+TEST(Adseq, CheckReportsThePlayOrWhyTheDocumentIsIgnored) {
+    auto doc = temp("doc.json", R"({"Adsequence":[{"adSequence":[1,3],"failOver":7,"failOver2":0,"skipFirst":true},)"
+                                R"({"adSequence":[],"skipFirst":false}],"AllBundleIds":["com.a","com.b"]})");
+    Result r = runTool({"check", doc, "--bundle-id", "com.b"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_THAT(r.out, HasSubstr("override: AllBundleIds[1] is \"com.b\""));
+    EXPECT_THAT(r.out, HasSubstr("  turn 1: nothing (the first turn of a run is skipped)\n"
+                                 "  turn 2: ADMOBINTERSTITIAL; if not ready: MobvistaINTERSTITIAL, then EMPTY\n"
+                                 "  turn 3: TOVIKINTERSTITIAL\n"));
+    EXPECT_THAT(r.out, HasSubstr("note: Adsequence[1] has no rotation entries"));
+
+    Result other = runTool({"check", doc, "--bundle-id", "COM.B"});
+    EXPECT_EQ(other.status, 2);
+    EXPECT_THAT(other.out, HasSubstr("ignored: no entry of AllBundleIds is \"COM.B\""));
+
+    Result broken =
+        runTool({"check", temp("broken.json", "{\"Adsequence\":[{\"adSequence\":[true]}]}"), "--bundle-id", "com.a"});
+    EXPECT_EQ(broken.status, 2);
+    EXPECT_THAT(broken.out, HasSubstr("ignored: Adsequence[0].adSequence[0]: expects a 32-bit integer"));
+
+    EXPECT_EQ(runTool({"check", doc}).status, 1) << "the bundle id is required";
+    EXPECT_EQ(runTool({"check", "/nonexistent.json", "--bundle-id", "x"}).status, 1);
+    EXPECT_EQ(runTool({}).status, 1);
+    std::filesystem::remove(doc);
+}
+
+} // namespace
+} // namespace gw::adseq
