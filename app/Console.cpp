@@ -358,6 +358,9 @@ void Console::runLine(const std::string& rawLine, int lineNumber) {
         } else if (cmd == "log") {
             need(1, "log");
             for (auto& l : host_.log().take()) out_ << (l.error ? "error: " : "log: ") << l.text << "\n";
+        } else if (cmd == "urls") {
+            need(1, "urls");
+            for (auto& url : ctx().app().takeOpenedUrls()) out_ << "url: " << url << "\n";
         } else if (cmd == "types") {
             need(1, "types");
             out_ << "types = " << json(TypeRegistry::instance().componentNames()).dump() << "\n";
