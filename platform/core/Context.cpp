@@ -389,7 +389,7 @@ GameObject* Context::findByPath(const std::string& path) const {
 
 void Context::contact(ContactKind kind, GameObject& object, GameObject& other) {
     if (!object.activeInHierarchy() || !other.activeInHierarchy()) return;
-    if (contactGate_ && (!contactGate_(object) || !contactGate_(other))) {
+    if (contactGate_ && !contactGate_(object, other)) {
         std::erase_if(contacts_, [&](const OpenContact& c) { return c.object == &object && c.other == &other; });
         return;
     }

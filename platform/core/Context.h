@@ -106,11 +106,13 @@ public:
     // the other collider's object. Both must be active; an exit is delivered
     // only for a contact that is still open.
     void contact(ContactKind kind, GameObject& object, GameObject& other);
-    // Whether an object may take part in trigger contacts now. Physics
-    // installs it (an object whose trigger volumes are all switched off
-    // reports nothing); a refused contact is dropped silently, as when one of
-    // its objects is deactivated. Without a gate every contact goes through.
-    void setContactGate(std::function<bool(const GameObject&)> gate) { contactGate_ = std::move(gate); }
+    // Whether two objects can be in trigger contact now. Physics installs it
+    // (a volume that is switched off reports nothing); a refused contact is
+    // dropped silently, as when one of its objects is deactivated. Without a
+    // gate every contact goes through.
+    void setContactGate(std::function<bool(const GameObject&, const GameObject&)> gate) {
+        contactGate_ = std::move(gate);
+    }
 
     // ---- used by Component ----
     void startRoutine(Component& owner, Routine routine);
@@ -180,7 +182,7 @@ private:
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;
-    std::function<bool(const GameObject&)> contactGate_;
+    std::function<bool(const GameObject&, const GameObject&)> contactGate_;
     std::vector<OpenContact> contacts_;
     // A deque: work registered while a phase runs (a service made on first use
     // inside another's work) must not move the work that is running.

@@ -7,17 +7,30 @@
 
 namespace gw {
 
-TriggerVolumes::TriggerVolumes(Context& ctx) { ctx.setContactGate(&TriggerVolumes::reportsContacts); }
+namespace {
+struct Volumes {
+    bool any = false, enabled = false, trigger = false;
+};
 
-bool TriggerVolumes::reportsContacts(const GameObject& object) {
-    bool hasCollider = false;
-    for (const auto& c : object.components()) {
+Volumes volumesOf(const GameObject& o) {
+    Volumes v;
+    for (const auto& c : o.components())
         if (auto* collider = dynamic_cast<const Collider*>(c.get())) {
-            if (collider->enabled()) return true;
-            hasCollider = true;
+            v.any = true;
+            if (!collider->enabled()) continue;
+            v.enabled = true;
+            v.trigger |= collider->isTrigger;
         }
-    }
-    return !hasCollider;
+    return v;
+}
+} // namespace
+
+TriggerVolumes::TriggerVolumes(Context& ctx) { ctx.setContactGate(&TriggerVolumes::canTouch); }
+
+bool TriggerVolumes::canTouch(const GameObject& a, const GameObject& b) {
+    Volumes va = volumesOf(a), vb = volumesOf(b);
+    if ((va.any && !va.enabled) || (vb.any && !vb.enabled)) return false;
+    return !va.any || !vb.any || va.trigger || vb.trigger;
 }
 
 } // namespace gw

@@ -1,8 +1,8 @@
-// The run's rule for trigger contacts and colliders: an object that carries
-// colliders takes part in contacts only while at least one of them is
-// enabled, so a task can switch its volume off and hear no further entry.
-// Objects without any collider (built in code, driven from the console) are
-// not restricted.
+// The run's rule for trigger contacts and colliders. Two objects can be in
+// trigger contact only while each of them that carries colliders has one
+// enabled, and at least one of them has an enabled trigger volume; so a task
+// can switch its volume off and hear no further entry. An object without any
+// collider (built in code, driven from the console) can be either side.
 #pragma once
 
 namespace gw {
@@ -15,7 +15,7 @@ public:
     // Installs the rule in the run; made on first use by the first collider.
     explicit TriggerVolumes(Context& ctx);
 
-    static bool reportsContacts(const GameObject& object);
+    static bool canTouch(const GameObject& a, const GameObject& b);
 };
 
 } // namespace gw

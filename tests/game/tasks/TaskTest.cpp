@@ -2,6 +2,7 @@
 #include "TaskTest.h"
 
 #include "platform/core/EventList.h"
+#include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/SceneManager.h"
 
 #include <cmath>
@@ -46,6 +47,8 @@ void TaskTest::load(const std::string& fixture) {
 }
 
 void TaskTest::restart() {
+    // An orderly quit writes what the preferences still hold unsaved, as the app does.
+    if (PlayerPrefs* prefs = ctx->find<PlayerPrefs>(); prefs && prefs->dirty()) prefs->Save();
     ctx.reset();
     ctx = std::make_unique<Context>(configFor(prefsFile), log);
 }

@@ -37,7 +37,7 @@ public:
 
     // Loads tests/fixtures/tasks/NAME.json as the first scene and plays its first frame.
     void load(const std::string& fixture);
-    // A new run on the same preferences file (the app restarted).
+    // A new run on the same preferences file, after an orderly quit (the app restarted).
     void restart();
 
     void frames(int n = 1);

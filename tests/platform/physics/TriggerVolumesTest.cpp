@@ -45,18 +45,33 @@ TEST_F(TriggerVolumesTest, SwitchedOffVolumeHearsNothingAndItsOpenContactEndsSil
     EXPECT_EQ(listener->heard, (std::vector<std::string>{"enter Player", "stay Player"}));
 }
 
-TEST_F(TriggerVolumesTest, OneEnabledColliderIsEnoughAndTheOtherSideCountsToo) {
-    GameObject* volume = make("Volume");
-    volume->addComponent<BoxCollider>()->setEnabled(false);
-    volume->addComponent<BoxCollider>();
-    auto* listener = volume->addComponent<Listener>();
-    GameObject* ghost = make("Ghost");
-    ghost->addComponent<BoxCollider>()->setEnabled(false);
-    GameObject* bare = make("Bare");
-
-    contact(ContactKind::Enter, *volume, *ghost);
-    contact(ContactKind::Enter, *volume, *bare);
-    EXPECT_EQ(listener->heard, (std::vector<std::string>{"enter Bare"}));
+// Each side: which colliders it carries ("" none, "T" trigger, "S" solid,
+// lower case when switched off).
+TEST_F(TriggerVolumesTest, ContactNeedsAnEnabledColliderOnEachSideThatHasOnesAndATriggerBetweenThem) {
+    struct Case {
+        const char *volume, *other;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"T", "", true},  {"T", "S", true},   {"S", "T", true},  {"S", "S", false}, {"S", "", true},
+        {"t", "", false}, {"tS", "S", false}, {"tT", "S", true}, {"T", "s", false}, {"", "", true},
+    };
+    for (const Case& c : cases) {
+        auto equip = [](GameObject& o, const std::string& kinds) {
+            for (char k : kinds) {
+                auto* box = o.addComponent<BoxCollider>();
+                box->isTrigger = k == 'T' || k == 't';
+                box->setEnabled(k == 'T' || k == 'S');
+            }
+        };
+        GameObject* volume = make("Volume");
+        equip(*volume, c.volume);
+        auto* listener = volume->addComponent<Listener>();
+        GameObject* other = make("Other");
+        equip(*other, c.other);
+        contact(ContactKind::Enter, *volume, *other);
+        EXPECT_EQ(!listener->heard.empty(), c.heard) << "volume \"" << c.volume << "\", other \"" << c.other << "\"";
+    }
 }
 
 } // namespace

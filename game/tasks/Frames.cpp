@@ -1,0 +1,78 @@
+// Opening the frame choice, taking a frame, showing the stored one.
+#include "game/tasks/Frames.h"
+
+#include "platform/core/Context.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/prefs/PlayerPrefs.h"
+
+namespace gw {
+
+namespace {
+const char* const frameKey = "F";
+} // namespace
+
+void Frames::onTriggerEnter(GameObject& other) {
+    if (other.tag != Tag) return;
+    setActiveOrReport(errors_, *this, FrameUI, "FrameUI", true);
+    setActiveOrReport(errors_, *this, CharacterControlls, "CharacterControlls", false);
+    ctx().time().timeScale = 0;
+    switchVolumeOff();
+}
+
+// The object's trigger box (a solid box beside it is left alone).
+void Frames::switchVolumeOff() {
+    BoxCollider* volume = nullptr;
+    for (const auto& c : gameObject().components())
+        if (auto* box = dynamic_cast<BoxCollider*>(c.get()); box && (!volume || (box->isTrigger && !volume->isTrigger)))
+            volume = box;
+    if (volume)
+        volume->setEnabled(false);
+    else
+        errors_.report(*this, "no BoxCollider to switch off; the choice may open again");
+}
+
+void Frames::selectit(int id) {
+    if (id < 0 || id >= static_cast<int>(objs.size()))
+        return errors_.report(*this, "selectit(" + std::to_string(id) + ") names no frame of the " +
+                                         std::to_string(objs.size()) + " in objs; nothing is chosen");
+    onit = objs[id];
+    setActiveOrReport(errors_, *this, FrameUI, "FrameUI", false);
+    if (onit)
+        onit->SetActive(true);
+    else
+        errors_.report(*this, "objs[" + std::to_string(id) + "] is not set");
+    setActiveOrReport(errors_, *this, floor, "floor", true);
+    setActiveOrReport(errors_, *this, CharacterControlls, "CharacterControlls", true);
+    ctx().time().timeScale = 1;
+    Call.fire();
+    // Stored without a flush: it reaches the file with the next save of the preferences.
+    ctx().get<PlayerPrefs>().SetInt(frameKey, id);
+}
+
+void Frames::OnIt() {
+    auto& prefs = ctx().get<PlayerPrefs>();
+    if (!prefs.HasKey(frameKey)) return;
+    int stored = prefs.GetInt(frameKey);
+    if (stored < 0 || stored >= static_cast<int>(objs.size()))
+        return errors_.report(*this, "the stored frame " + std::to_string(stored) + " names no frame of the " +
+                                         std::to_string(objs.size()) + " in objs");
+    if (objs[stored])
+        objs[stored]->SetActive(true);
+    else
+        errors_.report(*this, "objs[" + std::to_string(stored) + "] is not set");
+}
+
+void Frames::describe(Describe<Frames>& d) {
+    d.field("objs", &Frames::objs)
+        .field("Tag", &Frames::Tag)
+        .field("FrameUI", &Frames::FrameUI)
+        .field("floor", &Frames::floor)
+        .field("CharacterControlls", &Frames::CharacterControlls)
+        .field("Call", &Frames::Call)
+        .op("selectit", &Frames::selectit)
+        .op("OnIt", &Frames::OnIt);
+}
+
+GW_COMPONENT(Frames)
+
+} // namespace gw

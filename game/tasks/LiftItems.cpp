@@ -1,0 +1,56 @@
+// The lift button, the glide onto the carrier and the saved choice.
+#include "game/tasks/LiftItems.h"
+
+#include "platform/core/Context.h"
+#include "platform/prefs/PlayerPrefs.h"
+
+namespace gw {
+
+void LiftItems::onTriggerEnter(GameObject& other) {
+    if (other.tag == Tag) setActiveOrReport(errors_, *this, Button, "Button", true);
+}
+
+void LiftItems::onTriggerExit(GameObject& other) {
+    if (other.tag == Tag) setActiveOrReport(errors_, *this, Button, "Button", false);
+}
+
+void LiftItems::doit() {
+    for (auto [ref, field] : {std::pair{&parent, "parent"}, {&place, "place"}, {&pick, "pick"}})
+        if (!*ref) return errors_.report(*this, std::string(field) + " is not set; nothing is lifted");
+    pick->setParent(parent.get());
+    Transform& item = pick->transform();
+    const Transform& spot = place->transform();
+    // The list is copied into the glide: the scene may remove this component
+    // (removeScript) at the press, and the lift still ends with its calls.
+    EventList calls = Call;
+    tween::localMove(item, spot.localPosition, speed).onComplete([calls] { calls.fire(); });
+    tween::localRotate(item, spot.localEulerAngles, speed);
+}
+
+void LiftItems::removeScript(LiftItems* obj) {
+    if (obj)
+        ctx().destroy(*obj);
+    else
+        errors_.report(*this, "removeScript without a LiftItems to remove");
+}
+
+// Stored without a flush: it reaches the file with the next save of the preferences.
+void LiftItems::saveit(int id) { ctx().get<PlayerPrefs>().SetInt(saveitemName, id); }
+
+void LiftItems::describe(Describe<LiftItems>& d) {
+    d.field("Tag", &LiftItems::Tag)
+        .field("parent", &LiftItems::parent)
+        .field("place", &LiftItems::place)
+        .field("pick", &LiftItems::pick)
+        .field("speed", &LiftItems::speed)
+        .field("Call", &LiftItems::Call)
+        .field("saveitemName", &LiftItems::saveitemName)
+        .field("Button", &LiftItems::Button)
+        .op("doit", &LiftItems::doit)
+        .op("removeScript", &LiftItems::removeScript)
+        .op("saveit", &LiftItems::saveit);
+}
+
+GW_COMPONENT(LiftItems)
+
+} // namespace gw
