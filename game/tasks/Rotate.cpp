@@ -1,0 +1,19 @@
+// The per-frame turn of Rotate.
+#include "game/tasks/Rotate.h"
+
+#include "platform/core/Context.h"
+
+namespace gw {
+
+void Rotate::start() { angle = transform().eulerAngles(); }
+
+void Rotate::update() {
+    angle.y += static_cast<float>(ctx().time().deltaTime) * 100;
+    transform().setEulerAngles(angle);
+}
+
+void Rotate::describe(Describe<Rotate>&) {}
+
+GW_COMPONENT(Rotate)
+
+} // namespace gw
