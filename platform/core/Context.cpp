@@ -220,7 +220,7 @@ bool Context::waitOver(const RoutineEntry& e) const {
     switch (w.kind) {
     case RoutineWait::Kind::ScaledSeconds: return time_.time + 1e-9 >= w.deadline;
     case RoutineWait::Kind::RealSeconds: return time_.unscaledTime + 1e-9 >= w.deadline;
-    case RoutineWait::Kind::Until: return !w.until || w.until();
+    case RoutineWait::Kind::Until: return !w.until || !*w.until || (*w.until)();
     default: return time_.frameCount > e.suspendedFrame;
     }
 }

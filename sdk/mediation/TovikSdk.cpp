@@ -97,15 +97,11 @@ void TovikSdk::onEnable() {
 Routine TovikSdk::FecthJsonForNewAdsequence() {
     if (JsonAddress.empty()) {
         initialize();
-        RoutineAwait frame = nextFrame(); // named: g++ 12 destroys co_await temporaries twice
-        co_await frame;
+        co_await nextFrame();
         co_return;
     }
     std::shared_ptr<WebRequest> www = runNet(ctx()).get(JsonAddress, WebRequest::Kind::Text);
-    while (!www->isDone()) {
-        RoutineAwait frame = nextFrame();
-        co_await frame;
-    }
+    while (!www->isDone()) co_await nextFrame();
     if (!www->error().empty()) {
         info("Error in Fetching Json :  " + www->error());
         initialize();

@@ -60,8 +60,7 @@ Routine CrossPromo::setThumb() {
     www = runNet(ctx()).get(thumbURL, WebRequest::Kind::Image);
     std::shared_ptr<WebRequest> request = www;
     if (Text* t = txtTitle.get()) t->text = promoText;
-    RoutineAwait download = waitUntil([request] { return request->isDone(); }); // named: see fetchFeed
-    co_await download;
+    co_await waitUntil([r = request.get()] { return r->isDone(); });
 }
 
 void CrossPromo::requestTovikAds() { startRoutine(fetchFeed()); }

@@ -141,10 +141,7 @@ Routine PromoFeedReader::fetchFeed() {
                       : platform == RuntimePlatform::IPhonePlayer ? crossPromoXMLUrlIOS
                                                                   : crossPromoXMLUrlWeb;
     std::shared_ptr<WebRequest> www = runNet(ctx()).get(url, WebRequest::Kind::Text);
-    // Awaited as a named value: g++ 12 destroys a co_await operand's
-    // temporaries twice, which frees the captured request under our feet.
-    RoutineAwait transfer = waitUntil([www] { return www->isDone(); });
-    co_await transfer;
+    co_await waitUntil([r = www.get()] { return r->isDone(); });
     if (!www->error().empty()) {
         ctx().log().info(errorPrefix() + www->error());
         co_return;

@@ -26,6 +26,10 @@ public:
         co_await nextFrame();
         done.push_back("never");
     }
+    Routine waitForFlag(std::shared_ptr<bool> flag) {
+        co_await waitUntil([f = flag.get()] { return *f; });
+        done.push_back("flag");
+    }
     void finish() { done.push_back("finish"); }
     static void describe(Describe<Waiter>& d) { d.op("finish", &Waiter::finish); }
 };
@@ -97,6 +101,20 @@ TEST_F(TimeTest, RoutinesAreAbandonedOnDeactivationButNotOnDisablingTheComponent
     waiter->startRoutine(waiter->deactivateSelfMidway());
     frames(3);
     EXPECT_EQ(waiter->done, (std::vector<std::string>{"after deactivation, same step"}));
+}
+
+// What the routine owns lives exactly as long as the routine: a compiler that
+// destroys the temporaries of the wait twice must not release anything twice.
+TEST_F(TimeTest, WaitUntilKeepsItsConditionAliveUntilTheWaitEnds) {
+    auto flag = std::make_shared<bool>(false);
+    waiter->startRoutine(waiter->waitForFlag(flag));
+    frames(3);
+    EXPECT_TRUE(waiter->done.empty());
+    EXPECT_EQ(flag.use_count(), 2) << "ours and the routine's argument";
+    *flag = true;
+    frames(1);
+    EXPECT_EQ(waiter->done, (std::vector<std::string>{"flag"}));
+    EXPECT_EQ(flag.use_count(), 1);
 }
 
 TEST_F(TimeTest, RoutinesEndWithTheirObjectAndCannotStartOnAnInactiveOne) {
