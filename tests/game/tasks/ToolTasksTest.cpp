@@ -275,5 +275,27 @@ TEST_F(ToolTasksTest, LeavingAnotherFloorSpotDuringTheWorkHidesThePreviewOfTheWo
     EXPECT_TRUE(surface("Lay/Tile2").enabled()) << "the latch was cleared";
 }
 
+TEST_F(ToolTasksTest, CementAndFloorWithMissingPartsAreToldAndStillFinishTheirSpots) {
+    stay("Sloppy", "Pour/Plain");
+    call("Sloppy", "Cement.doIt");
+    seconds(4);
+    EXPECT_EQ(at("Pour/Plain").tag, "Un") << "the sequence ran to its end";
+    stay("Scrappy", "Lay/Plain");
+    call("Scrappy", "floorplacement.doIt");
+    seconds(4);
+    stay("Scrappy", "Lay/Tile1");
+    call("Scrappy", "floorplacement.doIt");
+    seconds(4);
+    EXPECT_TRUE(surface("Lay/Tile1").enabled());
+    EXPECT_THAT(errors(),
+                ElementsAre("Cement on Sloppy: spot Pour/Plain has no child 0", "Cement on Sloppy: digBtn is not set",
+                            "Cement on Sloppy: showel is not set; the sequence runs without moving it",
+                            "Cement on Sloppy: Pour/Plain has no MeshRenderer",
+                            "floorplacement on Scrappy: Lay/Plain has no MeshRenderer",
+                            "floorplacement on Scrappy: digBtn is not set",
+                            "floorplacement on Scrappy: showel is not set; the sequence runs without moving it",
+                            "floorplacement on Scrappy: mat is not set; the piece keeps its material"));
+}
+
 } // namespace
 } // namespace gw::test
