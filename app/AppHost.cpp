@@ -8,8 +8,10 @@
 
 namespace gw {
 
-AppHost::AppHost(Options options) : options_(std::move(options)) {
-    config_.contentDir = options_.contentDir.empty() ? std::string(GW_CONTENT_DIR) : options_.contentDir;
+AppHost::AppHost(Options options, TovikSettings settings)
+    : options_(std::move(options)), settings_(std::move(settings)) {
+    config_.contentDir = contentDirOf(options_);
+    fillAppSettings(settings_, config_.app);
     config_.prefsPath = options_.prefsPath.empty() ? PlayerPrefs::defaultPath() : options_.prefsPath;
     config_.app.headless = options_.headless;
 }
@@ -34,6 +36,7 @@ void AppHost::restart() {
 void AppHost::beginRun() {
     run_ = std::make_unique<Context>(config_, log_);
     run_->get<PlayerPrefs>();
+    installSettings(*run_, settings_);
     run_->get<SceneManager>().loadFirstScene(options_.scene);
 }
 

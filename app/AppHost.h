@@ -5,6 +5,7 @@
 #include "app/Options.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
+#include "sdk/settings/TovikSettings.h"
 
 #include <memory>
 
@@ -12,7 +13,8 @@ namespace gw {
 
 class AppHost {
 public:
-    explicit AppHost(Options options);
+    // `settings`: the app-wide settings (content/settings.json and its flags).
+    AppHost(Options options, TovikSettings settings);
     ~AppHost();
 
     Log& log() { return log_; }
@@ -31,6 +33,7 @@ private:
     void endRun();
 
     Options options_;
+    TovikSettings settings_;
     Log log_;
     RunConfig config_;
     std::unique_ptr<Context> run_;

@@ -2,6 +2,7 @@
 #include "app/Console.h"
 
 #include "game/flow/Preferences.h"
+#include "platform/ads/AdNetworks.h"
 #include "platform/core/Reflection.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/SceneManager.h"
@@ -358,6 +359,12 @@ void Console::runLine(const std::string& rawLine, int lineNumber) {
         } else if (cmd == "log") {
             need(1, "log");
             for (auto& l : host_.log().take()) out_ << (l.error ? "error: " : "log: ") << l.text << "\n";
+        } else if (cmd == "ad") {
+            std::string why;
+            if (!runAdCommand(ctx(), std::vector<std::string>(w.begin() + 1, w.end()), why)) fail(why);
+        } else if (cmd == "adcalls") {
+            need(1, "adcalls");
+            for (auto& line : takeAdCalls(ctx())) out_ << line << "\n";
         } else if (cmd == "urls") {
             need(1, "urls");
             for (auto& url : ctx().app().takeOpenedUrls()) out_ << "url: " << url << "\n";

@@ -15,7 +15,19 @@ const char* usageText() {
            "  --fresh         start with empty preferences\n"
            "  --dt SECONDS    frame step (default 1/60)\n"
            "  --scene NAME    first scene (default: the first in build order)\n"
-           "  --content DIR   content folder (scenes, templates, settings)\n";
+           "  --content DIR   content folder (scenes, templates, settings)\n"
+           "app settings (override content/settings.json):\n"
+           "  --ads sim|manual            simulated ad networks, or manual ones driven by the console\n"
+           "  --studio-url URL            the studio web server's base URL\n"
+           "  --json-address URL          ad-sequence document address (\"\": no download)\n"
+           "  --bundle-id ID              the application identifier\n"
+           "  --platform android|ios|other\n"
+           "  --development | --release   the development-build flag\n"
+           "  --store google|amazon       the store the build is made for\n";
+}
+
+std::string contentDirOf(const Options& options) {
+    return options.contentDir.empty() ? std::string(GW_CONTENT_DIR) : options.contentDir;
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {

@@ -21,5 +21,7 @@ struct Options {
 // Parses argv; on failure returns nothing and fills `error`.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 const char* usageText();
+// The content folder the options name (default: the source tree's content/).
+std::string contentDirOf(const Options& options);
 
 } // namespace gw

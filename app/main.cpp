@@ -2,13 +2,25 @@
 #include "app/AppHost.h"
 #include "app/Console.h"
 #include "app/Options.h"
+#include "sdk/settings/TovikSettings.h"
 
 #include <fstream>
 #include <iostream>
 
 int main(int argc, char** argv) {
     std::string error;
-    auto options = gw::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // The app-wide settings file sits in the content folder; its flags win over it.
+    gw::Options peek;
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--content") peek.contentDir = args[i + 1];
+    gw::Log settingsLog; // replayed into the app's log once it exists
+    gw::TovikSettings settings = gw::loadSettings(gw::contentDirOf(peek) + "/settings.json", settingsLog);
+    if (!gw::applySettingsFlags(settings, args, error)) {
+        std::cerr << "groundwork: " << error << "\n" << gw::usageText();
+        return 2;
+    }
+    auto options = gw::parseOptions(args, error);
     if (!options) {
         std::cerr << "groundwork: " << error << "\n" << gw::usageText();
         return 2;
@@ -31,8 +43,9 @@ int main(int argc, char** argv) {
         }
         in = &file;
     }
-    gw::AppHost host(*options);
+    gw::AppHost host(*options, settings);
     host.log().setEcho(true);
+    for (auto& line : settingsLog.take()) line.error ? host.log().error(line.text) : host.log().info(line.text);
     host.start();
     gw::Console console(host, std::cout, std::cerr);
     return console.run(*in);
