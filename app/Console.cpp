@@ -8,7 +8,9 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Widgets.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <sstream>
 
 namespace gw {
@@ -271,6 +273,32 @@ void Console::cmdCall(const std::vector<std::string>& w, const std::string& rest
     if (op && op->hasResult) out_ << w[2] << " = " << formatValue(result, false) << "\n";
 }
 
+// Waits on the world outside the frame loop (a web server): frames advance,
+// with a short real pause between them, until a new log line holds the text.
+void Console::cmdWaitLog(const std::vector<std::string>& w) {
+    if (w.size() < 2 || w.size() > 3) fail("usage: waitlog \"TEXT\" [SECONDS]");
+    json text = json::parse(w[1], nullptr, false);
+    if (!text.is_string()) fail("waitlog expects a \"text\"");
+    double limit = 10;
+    if (w.size() == 3) {
+        char* end = nullptr;
+        limit = std::strtod(w[2].c_str(), &end);
+        if (*end != '\0' || !std::isfinite(limit) || limit <= 0) fail("waitlog expects a number of seconds");
+    }
+    const std::string wanted = text.get<std::string>();
+    std::size_t seen = host_.log().lines().size();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+    while (std::chrono::steady_clock::now() < deadline) {
+        advance(1);
+        auto lines = host_.log().lines();
+        for (std::size_t i = std::min(seen, lines.size()); i < lines.size(); ++i)
+            if (lines[i].text.find(wanted) != std::string::npos) return;
+        seen = lines.size();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    fail("no log line with \"" + wanted + "\" within " + floatJson(static_cast<float>(limit)).dump() + " s");
+}
+
 void Console::cmdContact(const std::vector<std::string>& w) {
     if (w.size() != 4) fail("usage: contact enter|stay|exit OBJ OTHER");
     ContactKind kind;
@@ -359,6 +387,8 @@ void Console::runLine(const std::string& rawLine, int lineNumber) {
         } else if (cmd == "log") {
             need(1, "log");
             for (auto& l : host_.log().take()) out_ << (l.error ? "error: " : "log: ") << l.text << "\n";
+        } else if (cmd == "waitlog") {
+            cmdWaitLog(w);
         } else if (cmd == "ad") {
             std::string why;
             if (!runAdCommand(ctx(), std::vector<std::string>(w.begin() + 1, w.end()), why)) fail(why);

@@ -51,6 +51,7 @@ private:
     void cmdScene(const std::string& name);
     void cmdCall(const std::vector<std::string>& words, const std::string& rest);
     void cmdContact(const std::vector<std::string>& words);
+    void cmdWaitLog(const std::vector<std::string>& words);
 
     AppHost& host_;
     std::ostream& out_;
