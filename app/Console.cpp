@@ -10,8 +10,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <thread>
 #include <sstream>
+#include <thread>
 
 namespace gw {
 

@@ -26,7 +26,8 @@ public:
 
     // A command added by another module: gets the words after the command name
     // and the rest of the line; returns false with `why` on failure.
-    using Command = std::function<bool(const std::vector<std::string>& words, const std::string& rest, std::string& why)>;
+    using Command =
+        std::function<bool(const std::vector<std::string>& words, const std::string& rest, std::string& why)>;
     void addCommand(const std::string& name, Command command);
 
     std::ostream& out() { return out_; }

@@ -9,12 +9,12 @@ namespace gw {
 
 struct Options {
     bool headless = false;
-    std::string script = "-";   // "-": standard input
-    std::string prefsPath;      // empty: the default under the user's data directory
-    bool fresh = false;         // start with empty preferences
-    double dt = 1.0 / 60;       // frame step in seconds
-    std::string scene;          // first scene; empty: the first in build order
-    std::string contentDir;     // empty: the content folder of the source tree
+    std::string script = "-"; // "-": standard input
+    std::string prefsPath;    // empty: the default under the user's data directory
+    bool fresh = false;       // start with empty preferences
+    double dt = 1.0 / 60;     // frame step in seconds
+    std::string scene;        // first scene; empty: the first in build order
+    std::string contentDir;   // empty: the content folder of the source tree
     bool help = false;
 };
 

@@ -22,7 +22,8 @@ std::vector<Ref<GameObject>> childRefs(const GameObject& o) {
 } // namespace
 
 Context::Context(RunConfig config, Log& log)
-    : log_(log), config_(std::move(config)), app_(config_.app, log), kept_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {}
+    : log_(log), config_(std::move(config)), app_(config_.app, log),
+      kept_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {}
 
 Context::~Context() {
     // Orderly end of the run: every object is disabled and destroyed, then the

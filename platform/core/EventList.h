@@ -16,8 +16,8 @@ class GameObject;
 
 // The fixed argument of a call: a flag, a number, a text, or an object.
 struct Arg {
-    nlohmann::json value;       // null when the call has no argument
-    bool isObject = false;      // `object` holds the argument (possibly none)
+    nlohmann::json value;  // null when the call has no argument
+    bool isObject = false; // `object` holds the argument (possibly none)
     Ref<GameObject> object;
 
     static Arg none() { return {}; }

@@ -57,10 +57,12 @@ bool FieldCodec<EventList>::read(EventList& f, const Json& v, RefReader& refs, s
         EventEntry& entry = f.entries[i];
         std::string at = "call " + std::to_string(i) + ": ";
         if (!e.is_object()) return why = at + "expects {\"target\", \"call\", \"arg\"}", false;
-        if (!e.contains("call") || !e["call"].is_string() || e["call"].get<std::string>().find('.') == std::string::npos)
+        if (!e.contains("call") || !e["call"].is_string() ||
+            e["call"].get<std::string>().find('.') == std::string::npos)
             return why = at + "\"call\" must be \"Type.operation\"", false;
         entry.call = e["call"].get<std::string>();
-        if (!e.contains("target") || !e["target"].is_string()) return why = at + "\"target\" must be a reference", false;
+        if (!e.contains("target") || !e["target"].is_string())
+            return why = at + "\"target\" must be a reference", false;
         refs.reference(e["target"].get<std::string>(), [&entry](GameObject* o) { entry.target = o; });
         if (e.contains("arg")) {
             const Json& a = e["arg"];

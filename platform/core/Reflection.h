@@ -38,7 +38,9 @@ template <class T>
 struct FieldCodec; // Json write(const T&); bool read(T&, const Json&, RefReader&, std::string& why)
 
 template <class T>
-concept Described = requires(Describe<T>& d) { T::describe(d); };
+concept Described = requires(Describe<T>& d) {
+    T::describe(d);
+};
 
 template <class T>
 class Describe {
@@ -47,8 +49,7 @@ public:
 
     // `member` may be declared in a base class of T.
     template <class M, class B>
-        requires std::is_base_of_v<B, T>
-    Describe& field(const char* name, M B::*member) {
+    requires std::is_base_of_v<B, T> Describe& field(const char* name, M B::*member) {
         FieldInfo f;
         f.name = name;
         f.isReference = FieldCodec<M>::isReference;
@@ -61,8 +62,7 @@ public:
     }
 
     template <class R, class B, class... A>
-        requires std::is_base_of_v<B, T>
-    Describe& op(const char* name, R (B::*fn)(A...)) {
+    requires std::is_base_of_v<B, T> Describe& op(const char* name, R (B::*fn)(A...)) {
         static_assert(sizeof...(A) <= 1, "operations take nothing or one argument");
         OpInfo o;
         o.name = name;
@@ -137,7 +137,7 @@ struct ArgCodec<GameObject*> {
     }
 };
 template <class C>
-    requires std::is_base_of_v<Component, C>
+requires std::is_base_of_v<Component, C>
 struct ArgCodec<C*> {
     static bool read(const Arg& a, C*& out, std::string& why) {
         if (!a.isObject) return why = "expects an object reference", false;
@@ -271,7 +271,7 @@ struct FieldCodec<Ref<GameObject>> {
 };
 
 template <class C>
-    requires std::is_base_of_v<Component, C>
+requires std::is_base_of_v<Component, C>
 struct FieldCodec<Ref<C>> {
     static constexpr bool isReference = true;
     static Json write(const Ref<C>& r) { return r ? Json(objectRefText(&r->gameObject())) : Json(); }
@@ -307,7 +307,8 @@ struct FieldCodec<std::vector<T>> {
         // Sized once before reading: deferred references keep element addresses.
         std::vector<T> fresh(v.size());
         for (std::size_t i = 0; i < v.size(); ++i) {
-            if (!FieldCodec<T>::read(fresh[i], v[i], refs, why)) return why = "entry " + std::to_string(i) + ": " + why, false;
+            if (!FieldCodec<T>::read(fresh[i], v[i], refs, why))
+                return why = "entry " + std::to_string(i) + ": " + why, false;
         }
         f = std::move(fresh);
         return true;
@@ -317,8 +318,7 @@ struct FieldCodec<std::vector<T>> {
 // Deferred references point into the field itself, so a vector of references
 // is filled in place and never moved after reading.
 template <class T>
-    requires FieldCodec<T>::isReference
-struct FieldCodec<std::vector<T>> {
+requires FieldCodec<T>::isReference struct FieldCodec<std::vector<T>> {
     static constexpr bool isReference = true;
     static Json write(const std::vector<T>& list) {
         Json out = Json::array();
@@ -329,7 +329,8 @@ struct FieldCodec<std::vector<T>> {
         if (!v.is_array()) return why = "expects an array", false;
         f.assign(v.size(), T{});
         for (std::size_t i = 0; i < v.size(); ++i) {
-            if (!FieldCodec<T>::read(f[i], v[i], refs, why)) return why = "entry " + std::to_string(i) + ": " + why, false;
+            if (!FieldCodec<T>::read(f[i], v[i], refs, why))
+                return why = "entry " + std::to_string(i) + ": " + why, false;
         }
         return true;
     }
@@ -357,8 +358,7 @@ const TypeInfo& recordInfo() {
 }
 
 template <class T>
-    requires(Described<T> && !std::is_base_of_v<Component, T>)
-struct FieldCodec<T> {
+requires(Described<T> && !std::is_base_of_v<Component, T>) struct FieldCodec<T> {
     static constexpr bool isReference = false;
     static Json write(const T& record) {
         Json out = Json::object();
@@ -381,7 +381,7 @@ template <class E>
 struct EnumNames;
 
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldCodec<E> {
     static constexpr bool isReference = false;
     static Json write(E v) {
@@ -432,7 +432,7 @@ bool registerComponent(const char* name) {
 
 } // namespace gw
 
-#define GW_COMPONENT(T) \
-    namespace { \
-    [[maybe_unused]] const bool gwRegistered##T = ::gw::registerComponent<T>(#T); \
+#define GW_COMPONENT(T)                                                                                                \
+    namespace {                                                                                                        \
+    [[maybe_unused]] const bool gwRegistered##T = ::gw::registerComponent<T>(#T);                                      \
     }

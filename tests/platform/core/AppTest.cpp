@@ -11,8 +11,13 @@ TEST(AppTest, OnlyHttpAndHttpsAddressesAreOpened) {
     Log log;
     App app(AppSettings{}, log); // headless: records, launches nothing
     const char* accepted[] = {"https://play.google.com/store/apps/details?id=x", "HTTP://example.org/a b"};
-    const char* refused[] = {"file:///etc/passwd", "javascript:alert(1)", "market://details?id=x", "-h",
-                             "https://", "http://host/\nsecond line", ""};
+    const char* refused[] = {"file:///etc/passwd",
+                             "javascript:alert(1)",
+                             "market://details?id=x",
+                             "-h",
+                             "https://",
+                             "http://host/\nsecond line",
+                             ""};
     app.OpenURL(accepted[0]);
     for (const char* url : refused) app.OpenURL(url);
     app.OpenURL(accepted[1]);

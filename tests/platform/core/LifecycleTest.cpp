@@ -42,8 +42,8 @@ TEST_F(LifecycleTest, MomentsRunInOrderThroughDeactivationAndDestruction) {
     ctx.destroy(*o);
     EXPECT_EQ(moments.size(), 5u) << "destruction waits for the end of the frame";
     frame();
-    EXPECT_EQ(moments, (std::vector<std::string>{"a:awake", "a:enable", "a:start", "a:disable", "a:enable",
-                                                 "a:disable", "a:destroy"}));
+    EXPECT_EQ(moments, (std::vector<std::string>{"a:awake", "a:enable", "a:start", "a:disable", "a:enable", "a:disable",
+                                                 "a:destroy"}));
 }
 
 TEST_F(LifecycleTest, NeverActiveObjectIsNeverCreatedNorDestroyedWithMoments) {

@@ -1,6 +1,6 @@
 // The preferences file: round trip, corrupt files, and a kill mid-write.
-#include "platform/core/Log.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,11 @@ TEST_F(PlayerPrefsTest, ValuesReachTheFileOnlyWhenSavedAndSurviveAReload) {
 }
 
 TEST_F(PlayerPrefsTest, CorruptOrForeignFilesAreReportedAndReadAsEmpty) {
-    const char* cases[] = {"", "{\"level\": 3", "[1,2,3]", "\xff\xfe garbage", "{\"level\": \"three\", \"ok\": 2}",
+    const char* cases[] = {"",
+                           "{\"level\": 3",
+                           "[1,2,3]",
+                           "\xff\xfe garbage",
+                           "{\"level\": \"three\", \"ok\": 2}",
                            "{\"big\": 99999999999}"};
     for (const char* text : cases) {
         writeFile(text);
