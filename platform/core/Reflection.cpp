@@ -48,40 +48,53 @@ Json FieldCodec<EventList>::write(const EventList& list) {
     return out;
 }
 
+namespace {
+// Why an event-list entry cannot be used, or empty when it can.
+std::string entryProblem(const Json& e) {
+    if (!e.is_object()) return "expects {\"target\", \"call\", \"arg\"}";
+    if (!e.contains("call") || !e["call"].is_string() || e["call"].get<std::string>().find('.') == std::string::npos)
+        return "\"call\" must be \"Type.operation\"";
+    if (!e.contains("target") || !e["target"].is_string()) return "\"target\" must be a reference";
+    if (e.contains("arg")) {
+        const Json& a = e["arg"];
+        if (!(a.is_boolean() || a.is_number() || a.is_string()))
+            return "\"arg\" must be a flag, a number, a text or a reference";
+    }
+    return "";
+}
+} // namespace
+
+// A bad entry is reported and left out; the good ones are kept in order.
 bool FieldCodec<EventList>::read(EventList& f, const Json& v, RefReader& refs, std::string& why) {
     if (!v.is_array()) return why = "expects an array of calls", false;
-    f.entries.assign(v.size(), EventEntry{});
-    f.context = refs.base ? &refs.base->context() : nullptr;
+    std::vector<const Json*> good;
     for (std::size_t i = 0; i < v.size(); ++i) {
-        const Json& e = v[i];
+        std::string problem = entryProblem(v[i]);
+        if (problem.empty())
+            good.push_back(&v[i]);
+        else if (why.empty())
+            why = "call " + std::to_string(i) + ": " + problem + " (left out)";
+    }
+    // Sized once before any reference is registered: deferred references keep entry addresses.
+    f.entries.assign(good.size(), EventEntry{});
+    f.context = refs.base ? &refs.base->context() : nullptr;
+    for (std::size_t i = 0; i < good.size(); ++i) {
+        const Json& e = *good[i];
         EventEntry& entry = f.entries[i];
-        std::string at = "call " + std::to_string(i) + ": ";
-        if (!e.is_object()) return why = at + "expects {\"target\", \"call\", \"arg\"}", false;
-        if (!e.contains("call") || !e["call"].is_string() ||
-            e["call"].get<std::string>().find('.') == std::string::npos)
-            return why = at + "\"call\" must be \"Type.operation\"", false;
         entry.call = e["call"].get<std::string>();
-        if (!e.contains("target") || !e["target"].is_string())
-            return why = at + "\"target\" must be a reference", false;
         refs.reference(e["target"].get<std::string>(), [&entry](GameObject* o) { entry.target = o; });
-        if (e.contains("arg")) {
-            const Json& a = e["arg"];
-            if (a.is_string() && !a.get<std::string>().empty() && a.get<std::string>()[0] == '@') {
-                // A reference argument; the text stays too, for operations that take a text.
-                entry.arg.value = a;
-                entry.arg.isObject = true;
-                refs.reference(a.get<std::string>(), [&entry](GameObject* o) { entry.arg.object = o; });
-            } else if (a == "none") {
-                entry.arg.value = a;
-                entry.arg.isObject = true;
-            } else if (a.is_boolean() || a.is_number() || a.is_string()) {
-                entry.arg.value = a;
-            } else {
-                return why = at + "\"arg\" must be a flag, a number, a text or a reference", false;
-            }
+        if (!e.contains("arg")) continue;
+        const Json& a = e["arg"];
+        entry.arg.value = a;
+        if (a.is_string() && !a.get<std::string>().empty() && a.get<std::string>()[0] == '@') {
+            // A reference argument; the text stays too, for operations that take a text.
+            entry.arg.isObject = true;
+            refs.reference(a.get<std::string>(), [&entry](GameObject* o) { entry.arg.object = o; });
+        } else if (a == "none") {
+            entry.arg.isObject = true;
         }
     }
-    return true;
+    return why.empty();
 }
 
 } // namespace gw

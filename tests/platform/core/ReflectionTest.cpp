@@ -58,6 +58,19 @@ TEST_F(ReflectionTest, EventListCallsEachEntryInOrderAndSkipsBrokenOnes) {
     EXPECT_EQ(lines[0].text, "event list call 1 (Recorder.missing): Recorder has no operation missing");
 }
 
+TEST_F(ReflectionTest, ABadEventListEntryIsLeftOutAndTheOthersKept) {
+    EXPECT_FALSE(set(*ra, "Call", Json::parse(R"([
+        {"target": "@B", "call": "Recorder.add", "arg": 2},
+        {"target": "@B", "call": "no-dot"},
+        {"target": "@B", "call": "Recorder.bump"}
+    ])")));
+    EXPECT_EQ(log.take().back().text, "call 1: \"call\" must be \"Type.operation\" (left out)");
+    ASSERT_EQ(ra->Call.entries.size(), 2u);
+    ra->Call.fire();
+    EXPECT_EQ(rb->value, 3);
+    EXPECT_TRUE(log.take().empty()) << "nothing left half-read to fail when fired";
+}
+
 TEST_F(ReflectionTest, OperationsConvertTheirArgumentAndReturnResults) {
     Json result;
     std::string why;
