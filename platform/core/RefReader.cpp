@@ -16,6 +16,17 @@ GameObject* RefReader::resolve(const Pending& p) const {
     const std::string& t = p.text;
     if (t == "@.") return p.base;
     if (t.rfind("@./", 0) == 0) return p.base ? p.base->find(t.substr(3)) : nullptr;
+    if (t.rfind("@..", 0) == 0) {
+        // "@.." is the parent, "@../X" a sibling, "@../../X" further up.
+        GameObject* at = p.base;
+        std::string rest = t.substr(1);
+        while (at && rest.rfind("..", 0) == 0 && (rest.size() == 2 || rest[2] == '/')) {
+            at = at->parent();
+            rest = rest.size() == 2 ? "" : rest.substr(3);
+        }
+        if (!at) return nullptr;
+        return rest.empty() ? at : at->find(rest);
+    }
     return lookup_ ? lookup_(t.substr(1)) : nullptr;
 }
 

@@ -1,6 +1,6 @@
 // Resolves the references that scene data and the console write as paths:
 // "@Root/Child" (from a scene root), "@./Child" (from the holding object),
-// "@." (the holding object itself). Scene loading defers resolution until
+// "@." (the holding object itself), "@.." (its parent), "@../Sibling". Scene loading defers resolution until
 // every object of the file exists; the console resolves at once.
 #pragma once
 

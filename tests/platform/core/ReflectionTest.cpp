@@ -36,6 +36,18 @@ TEST_F(ReflectionTest, FieldsRoundTripThroughJson) {
     EXPECT_EQ(ra->target.get(), a);
     EXPECT_FALSE(set(*ra, "value", "three"));
     EXPECT_EQ(ra->value, 0) << "a value of the wrong type leaves the field as it was";
+    GameObject* child = makeObject(ctx, "Child", b);
+    GameObject* grandchild = makeObject(ctx, "Leaf", child);
+    auto* rc = grandchild->addComponent<Recorder>();
+    struct Case {
+        const char* path;
+        GameObject* expected;
+    } relative[] = {{"@..", child}, {"@../..", b}, {"@../../Child/Leaf", grandchild}, {"@../../../A", nullptr}};
+    for (const Case& c : relative) {
+        EXPECT_TRUE(set(*rc, "target", c.path));
+        EXPECT_EQ(rc->target.get(), c.expected) << c.path;
+    }
+    log.take();
     EXPECT_TRUE(set(*ra, "target", "@Nowhere"));
     EXPECT_FALSE(ra->target);
     EXPECT_EQ(log.take().back().text, "reference \"@Nowhere\" does not resolve");
