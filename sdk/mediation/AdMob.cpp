@@ -4,7 +4,7 @@
 #include "platform/ads/AdNetworks.h"
 #include "platform/core/Context.h"
 
-#include <charconv>
+#include <cstdio>
 
 namespace gw {
 
@@ -15,11 +15,12 @@ void invokeAll(const std::vector<std::function<void()>>& list) {
         if (f) f();
 }
 
-// A double the way the client's text form writes it: shortest, no trailing zeros.
+// A double in its general decimal form: up to 15 significant digits, trailing zeros dropped,
+// plain while the decimal exponent lies in -5..14 and written as 1.25E+20 / 1E-05 beyond.
 std::string doubleText(double v) {
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    const int n = std::snprintf(buf, sizeof buf, "%.15G", v);
+    return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 } // namespace
 

@@ -39,6 +39,31 @@ TEST(AdMobAdapter, ShowsOnlyLoadedAdsAndRepeatsRewardedHandlersPerRequest) {
     EXPECT_EQ(run.lines().front(), "HandleRewardBasedVideoFailedToLoad event received with message: timeout");
 }
 
+TEST(AdMobAdapter, RewardAmountIsWrittenInItsDefaultDecimalForm) {
+    SdkRun run;
+    AdMob adMob;
+    adMob.bind(*run.ctx);
+    adMob.RequestRewardBasedVideo("unit-r");
+    // Plain decimals while the exponent is within -5..14, the exponent form beyond.
+    const std::vector<std::pair<const char*, const char*>> amounts = {{"1", "1"},
+                                                                      {"1.5", "1.5"},
+                                                                      {"100000", "100000"},
+                                                                      {"2500000", "2500000"},
+                                                                      {"0.0001", "0.0001"},
+                                                                      {"0.00001", "1E-05"},
+                                                                      {"1e15", "1E+15"},
+                                                                      {"-0.25", "-0.25"},
+                                                                      {"123456789012345", "123456789012345"},
+                                                                      {"1.25e20", "1.25E+20"}};
+    for (const auto& [amount, text] : amounts) {
+        SCOPED_TRACE(amount);
+        run.lines();
+        run.ad(std::string("admob rewarded rewarded coins ") + amount);
+        EXPECT_THAT(run.lines(),
+                    ElementsAre(std::string("HandleRewardBasedVideoRewarded event received for ") + text + " coins"));
+    }
+}
+
 TEST(AdMobAdapter, HandlersOfADestroyedAdapterStaySilent) {
     SdkRun run;
     {
