@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 namespace gw {
 
@@ -149,10 +150,29 @@ Routine PromoFeedReader::fetchFeed() {
     pugi::xml_document doc;
     const std::string& text = www->text();
     pugi::xml_parse_result parsed =
-        doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+        doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_fragment);
     if (!parsed) {
         ctx().log().error(errorPrefix() + "the feed " + url + " is not XML: " + parsed.description() + " at byte " +
                           std::to_string(parsed.offset));
+        co_return;
+    }
+    // Read as a fragment so that nothing outside the root is dropped unseen; a well-formed document
+    // has exactly one root element and nothing but white space, comments and processing
+    // instructions around it.
+    int roots = 0;
+    bool strayText = false;
+    for (pugi::xml_node n : doc.children()) {
+        if (n.type() == pugi::node_element) ++roots;
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) {
+            std::string_view v = n.value();
+            strayText |= v.find_first_not_of(" \t\r\n") != std::string_view::npos || n.type() == pugi::node_cdata;
+        }
+    }
+    if (roots != 1 || strayText) {
+        ctx().log().error(errorPrefix() + "the feed " + url + " is not XML: " +
+                          (strayText    ? "text outside the root element"
+                           : roots == 0 ? "no root element"
+                                        : "more than one root element"));
         co_return;
     }
     FeedProcessing p{*this};

@@ -181,6 +181,9 @@ TEST(CrossPromoFeed, HostileFeedsEndTheRunWithALineAndChangeNothingElse) {
     const std::vector<Case> cases = {
         {"not XML", "this is { not xml", false, "is not XML", 3},
         {"truncated", "<games><count id=\"2\"/><game id=\"1\">", false, "is not XML", 3},
+        {"empty", "", false, "is not XML", 3},
+        {"two roots", "<games><count id=\"5\"/></games><games><count id=\"6\"/></games>", false, "is not XML", 3},
+        {"text after the root", "<games><count id=\"5\"/></games>trailing", false, "is not XML", 3},
         {"wrong root", "<promos><count id=\"7\"/><game id=\"1\">" + ok + "</game></promos>", true, "", 3},
         {"count without id", "<games><count/></games>", false, "count element without an id", 3},
         {"bad count after a good one", "<games><count id=\"2\"/><count id=\"2.5\"/></games>", false,
