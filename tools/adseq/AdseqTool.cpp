@@ -2,6 +2,7 @@
 #include "tools/adseq/AdseqTool.h"
 
 #include "platform/core/RefReader.h"
+#include "platform/net/Net.h"
 #include "sdk/mediation/AdSequenceDocument.h"
 
 #include <nlohmann/json.hpp>
@@ -48,6 +49,13 @@ std::string networkText(AdNetwork n) {
     auto v = static_cast<std::int32_t>(n);
     if (v < 0 || v > 8) name += " (not a source: shows nothing, counts as shown)";
     return name;
+}
+
+// Whether a source can answer "not ready": EMPTY, the cross-promotion and
+// values outside the enumeration always count as shown.
+bool canFail(AdNetwork n) {
+    auto v = static_cast<std::int32_t>(n);
+    return v >= 1 && v <= 8 && n != AdNetwork::TOVIKINTERSTITIAL;
 }
 
 int generate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -103,6 +111,14 @@ int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     std::string text;
     if (!readInput(document, text, err)) return 1;
 
+    // The app's download ends in an error for a document above the transfer bound.
+    const std::size_t maxDocument = NetLimits{}.maxTextBytes;
+    if (text.size() > maxDocument) {
+        out << "ignored: " << text.size() << " bytes, more than the " << maxDocument
+            << " an app downloads; the download ends in an error\n"
+            << "the app logs the error and plays its built-in sequences\n";
+        return 2;
+    }
     AllGamesData data;
     AdSequenceReadResult read = readAdSequenceDocument(text, data);
     if (!read.ok) {
@@ -142,10 +158,11 @@ int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
             AdNetwork n = seq.adSequence[seq.Count()];
             seq.setCount((seq.Count() + 1) % static_cast<int>(seq.adSequence.size()));
             out << networkText(n);
-            if (n != AdNetwork::EMPTY && n != AdNetwork::TOVIKINTERSTITIAL && static_cast<std::int32_t>(n) >= 0 &&
-                static_cast<std::int32_t>(n) <= 8 && seq.failOver != n) {
+            if (canFail(n) && seq.failOver != n) {
                 out << "; if not ready: " << adNetworkName(seq.failOver);
-                if (seq.failOver2 != seq.failOver) out << ", then " << adNetworkName(seq.failOver2);
+                // A fall-back that always counts as shown ends the chain.
+                if (canFail(seq.failOver) && seq.failOver2 != seq.failOver)
+                    out << ", then " << adNetworkName(seq.failOver2);
             }
             out << "\n";
         }

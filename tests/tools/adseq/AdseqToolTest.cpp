@@ -76,6 +76,30 @@ TEST(Adseq, CheckReportsThePlayOrWhyTheDocumentIsIgnored) {
     EXPECT_EQ(broken.status, 2);
     EXPECT_THAT(broken.out, HasSubstr("ignored: Adsequence[0].adSequence[0]: expects a 32-bit integer"));
 
+    // A fall-back that always counts as shown (EMPTY, the cross-promotion, a value outside the sources)
+    // ends the chain: the second one is never asked.
+    for (const char* first : {"0", "3", "42"}) {
+        SCOPED_TRACE(first);
+        Result chain =
+            runTool({"check",
+                     temp("chain.json", std::string(R"({"Adsequence":[{"adSequence":[1],"failOver":)") + first +
+                                            R"(,"failOver2":7,"skipFirst":false}],)" + R"("AllBundleIds":["com.a"]})"),
+                     "--bundle-id", "com.a"});
+        EXPECT_EQ(chain.status, 0);
+        EXPECT_THAT(chain.out, HasSubstr("  turn 1: ADMOBINTERSTITIAL; if not ready: "));
+        EXPECT_THAT(chain.out, ::testing::Not(HasSubstr("then")));
+    }
+
+    // The app's download refuses a document above 1 MiB, whatever it holds.
+    const std::string large = R"({"Adsequence":[{"adSequence":[1]}],"AllBundleIds":["com.a"],"notes":")" +
+                              std::string(1024 * 1024, 'x') + "\"}";
+    const std::string largePath = temp("large.json", large);
+    Result tooLarge = runTool({"check", largePath, "--bundle-id", "com.a"});
+    std::filesystem::remove(largePath);
+    EXPECT_EQ(tooLarge.status, 2);
+    EXPECT_THAT(tooLarge.out, HasSubstr("ignored: "));
+    EXPECT_THAT(tooLarge.out, HasSubstr("built-in sequences"));
+
     EXPECT_EQ(runTool({"check", doc}).status, 1) << "the bundle id is required";
     EXPECT_EQ(runTool({"check", "/nonexistent.json", "--bundle-id", "x"}).status, 1);
     EXPECT_EQ(runTool({}).status, 1);
