@@ -4,13 +4,13 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
+#include "platform/scene/JsonFile.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 namespace gw {
@@ -125,15 +125,13 @@ void readSimAds(Reader& r, const Json& v, SimAdSettings& sim) {
 
 TovikSettings loadSettings(const std::string& path, Log& log) {
     TovikSettings s;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        log.error("settings: cannot read " + path + "; using the defaults");
+    Json root;
+    std::string why;
+    if (!readJsonFile(path, root, why)) {
+        log.error("settings: " + path + " " + why + "; using the defaults");
         return s;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    Json root = Json::parse(text.str(), nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    if (!root.is_object()) {
         log.error("settings: " + path + " is not a JSON object; using the defaults");
         return s;
     }
