@@ -56,11 +56,16 @@ void CrossPromo::prepareFetch() {
 }
 
 Routine CrossPromo::setThumb() {
-    // The previous picture download is dropped.
+    // Replacing `www` drops the previous picture download, which cancels its
+    // transfer. Only `www` owns the download, so this routine waits on a weak
+    // reference and ends as well when a later pick drops it.
     www = runNet(ctx()).get(thumbURL, WebRequest::Kind::Image);
-    std::shared_ptr<WebRequest> request = www;
+    std::weak_ptr<WebRequest> request = www;
     if (Text* t = txtTitle.get()) t->text = promoText;
-    co_await waitUntil([r = request.get()] { return r->isDone(); });
+    co_await waitUntil([w = &request] {
+        std::shared_ptr<WebRequest> r = w->lock();
+        return !r || r->isDone();
+    });
 }
 
 void CrossPromo::requestTovikAds() { startRoutine(fetchFeed()); }

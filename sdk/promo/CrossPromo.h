@@ -35,6 +35,7 @@ public:
 
     bool ready() const { return network; }
     const WebRequest* picture() const { return www.get(); }
+    std::weak_ptr<const WebRequest> pictureRequest() const { return www; }
     Canvas* canvas() const { return thisCanv.get(); }
 
     static void describe(Describe<CrossPromo>& d);

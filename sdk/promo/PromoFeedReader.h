@@ -27,6 +27,8 @@ public:
     const std::string& pickedPromoText() const { return promoText; }
     const std::string& pickedThumbURL() const { return thumbURL; }
     const std::string& pickedLink() const { return link; }
+    // The reader class's rotation counter: the `id` picked last.
+    double currentPick() { return pickGame(); }
 
     // Reading a feed `id`: a 16-bit signed integer with an optional sign and
     // optional white space around it.

@@ -37,16 +37,19 @@ std::string readFile(const std::string& path) {
 }
 
 struct PromoRun {
-    ServedFolder& site;
     SdkRun run;
     CrossPromo* promo = nullptr;
 
-    static TovikSettings settingsFor(ServedFolder& site) {
+    static TovikSettings settingsFor(const std::string& studioUrl, const std::function<void(TovikSettings&)>& adjust) {
         TovikSettings s = testSettings();
-        s.studioUrl = site.url("");
+        s.studioUrl = studioUrl;
+        if (adjust) adjust(s);
         return s;
     }
-    explicit PromoRun(ServedFolder& s) : site(s), run(settingsFor(s)) {
+    explicit PromoRun(ServedFolder& s, const std::function<void(TovikSettings&)>& adjust = {})
+        : PromoRun(s.url(""), adjust) {}
+    PromoRun(const std::string& studioUrl, const std::function<void(TovikSettings&)>& adjust)
+        : run(settingsFor(studioUrl, adjust)) {
         GameObject* root = buildCrossPromo(*run.ctx, nullptr);
         promo = root->child(0)->getComponent<CrossPromo>();
     }
@@ -233,6 +236,161 @@ TEST(CrossPromoFeed, HostileFeedsEndTheRunWithALineAndChangeNothingElse) {
     EXPECT_TRUE(run.errors().empty());
 }
 
+TEST(CrossPromoFeed, TheFeedUrlFollowsThePlatform) {
+    ServedFolder site;
+    site.write("thumb.png", "not a picture");
+    ASSERT_TRUE(site.running()) << site.failure();
+    for (const char* name : {"android", "ios", "web"})
+        site.write(std::string(name) + ".xml", feed({"1"}, {game("1", name, site)}));
+    struct Case {
+        RuntimePlatform platform;
+        const char* feedRead;
+    };
+    for (const Case& c : {Case{RuntimePlatform::Android, "android"}, Case{RuntimePlatform::IPhonePlayer, "ios"},
+                          Case{RuntimePlatform::Other, "web"}}) {
+        SCOPED_TRACE(c.feedRead);
+        PromoRun p(site, [&](TovikSettings& s) { s.platform = c.platform; });
+        const std::string standard = site.url("/" + feedPath);
+        EXPECT_EQ(p.promo->crossPromoXMLUrlAndroid, standard);
+        EXPECT_EQ(p.promo->crossPromoXMLUrlIOS, standard);
+        EXPECT_EQ(p.promo->crossPromoXMLUrlWeb, standard);
+        p.promo->crossPromoXMLUrlAndroid = site.url("/android.xml");
+        p.promo->crossPromoXMLUrlIOS = site.url("/ios.xml");
+        p.promo->crossPromoXMLUrlWeb = site.url("/web.xml");
+        EXPECT_TRUE(p.waitPick(c.feedRead)) << "read " << p.promo->pickedPromoText();
+    }
+}
+
+// What a failed or empty run leaves behind decides the next pick: the
+// counter advances only once the `game` elements are walked.
+TEST(CrossPromoFeed, AFailedRunAdvancesTheCounterOnlyOnceItWalksTheEntries) {
+    ServedFolder site;
+    site.write("thumb.png", "not a picture");
+    ASSERT_TRUE(site.running()) << site.failure();
+    site.write("good.xml", feed({"3"}, {game("1", "A", site), game("2", "B", site), game("3", "C", site)}));
+    const std::string ok = "<promoText>T</promoText><thumbURL>" + site.url("/thumb.png") + "</thumbURL>";
+    struct Case {
+        const char* name;
+        std::string body; // "" for no document at all (404)
+        std::string textLeft;
+        std::string nextPick;
+    };
+    const std::vector<Case> cases = {
+        {"request error", "", "", "A"},
+        {"not XML", "<games><count id=\"1\"/>", "", "A"},
+        {"bad count", "<games><count id=\"x\"/><game id=\"1\">" + ok + "<Link>L</Link></game></games>", "", "A"},
+        {"no entries", "<promos/>", "", "B"},
+        {"bad game id", "<games><game id=\"1.0\">" + ok + "<Link>L</Link></game></games>", "", "B"},
+        {"missing Link", "<games><game id=\"1\">" + ok + "</game></games>", "T", "B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bad = std::string("bad-") + std::to_string(&c - cases.data()) + ".xml";
+        if (!c.body.empty()) site.write(bad, c.body);
+        PromoRun p(site);
+        p.promo->crossPromoXMLUrlAndroid = site.url("/" + bad);
+        ASSERT_TRUE(p.run.until([&] {
+            auto l = p.run.log.lines();
+            return p.promo->ready() || std::any_of(l.begin(), l.end(), [](auto& x) {
+                       return x.text.rfind("Tovik Interstitial ERROR: ", 0) == 0;
+                   });
+        }));
+        EXPECT_EQ(p.promo->pickedPromoText(), c.textLeft) << "values read before the fault stay";
+        EXPECT_EQ(p.promo->picture(), nullptr);
+        p.promo->crossPromoXMLUrlAndroid = site.url("/good.xml");
+        p.promo->requestTovikAds();
+        EXPECT_TRUE(p.waitPick(c.nextPick)) << "picked " << p.promo->pickedPromoText();
+    }
+}
+
+TEST(CrossPromoFeed, APickWithoutAnEntryKeepsThePreviousPromotion) {
+    ServedFolder site;
+    site.write("thumb.png", readFile(GW_SOURCE_DIR "/content/studio-web/varuzurudivize/thumbs/crane.png"));
+    ASSERT_TRUE(site.running()) << site.failure();
+    site.write(feedPath, feed({"3"}, {game("2", "B", site), game("3", "C", site)}));
+    PromoRun p(site);
+    // Pick 1 has no entry: the run still completes, and there is nothing to show.
+    ASSERT_TRUE(p.run.until([&] { return p.promo->ready(); }));
+    EXPECT_EQ(p.promo->currentPick(), 1);
+    EXPECT_EQ(p.promo->picture(), nullptr);
+    p.run.lines();
+    p.promo->showTovikAds();
+    EXPECT_EQ(p.run.lines(), std::vector<std::string>{"no ads available"});
+    EXPECT_FALSE(p.promo->canvas()->enabled());
+
+    p.promo->closePromoGame();
+    ASSERT_TRUE(p.waitPick("B"));
+    const WebRequest* pictureOfB = p.promo->picture();
+    // Entry 3 leaves the document: pick 3 finds nothing and B stays prepared.
+    site.write(feedPath, feed({"3"}, {game("2", "B2", site)}));
+    p.promo->closePromoGame();
+    ASSERT_TRUE(p.run.until([&] { return p.promo->currentPick() == 3; }));
+    p.run.frame();
+    EXPECT_EQ(p.promo->pickedPromoText(), "B");
+    EXPECT_EQ(p.promo->picture(), pictureOfB);
+    p.promo->showTovikAds();
+    EXPECT_TRUE(p.promo->canvas()->enabled());
+    auto* image = p.run.ctx->findByPath("TovikCrossPromo/Promo/_promo512")->getComponent<RawImage>();
+    ASSERT_NE(image->texture, nullptr);
+    EXPECT_EQ(image->texture.get(), pictureOfB->texture());
+}
+
+// Replacing the picture download lets go of the previous one, so that its
+// transfer ends: entries that share an id, or a later pick, leave one
+// download running, however slow the earlier ones are.
+TEST(CrossPromoFeed, ALaterPictureDownloadDropsTheEarlierOne) {
+    ServedFolder slowPictures({"--delay-ms", "4000"});
+    slowPictures.write("slow.png", "slow");
+    ServedFolder site;
+    site.write("thumb.png", "fast");
+    ASSERT_TRUE(site.running() && slowPictures.running());
+    Entry slow{"1", "Slow", slowPictures.url("/slow.png"), "https://play.google.com/store/apps/details?id=com.slow"};
+    Entry twin = slow;
+    twin.text = "Twin";
+    site.write(feedPath, feed({"2"}, {slow, twin, game("2", "Fast", site)}));
+    PromoRun p(site);
+    ASSERT_TRUE(p.run.until([&] { return p.promo->pickedPromoText() == "Twin"; }));
+    std::weak_ptr<const WebRequest> first = p.promo->pictureRequest();
+    ASSERT_FALSE(first.expired());
+    p.promo->closePromoGame();
+    ASSERT_TRUE(p.waitPick("Fast"));
+    EXPECT_TRUE(first.expired()) << "the slow download of the previous pick is still held";
+}
+
+TEST(CrossPromoFeed, OnlyThisAppInTheRotationFetchesAgainAndAgain) {
+    ServedFolder site;
+    ASSERT_TRUE(site.running()) << site.failure();
+    site.write(feedPath, feed({"1"}, {game("1", "Me", site, "com.groundwork.construction")}));
+    PromoRun p(site);
+    auto selfMatches = [&] {
+        auto l = p.run.log.lines();
+        return std::count_if(l.begin(), l.end(), [](auto& x) { return x.text == "name matched intersitial"; });
+    };
+    ASSERT_TRUE(p.run.until([&] { return selfMatches() >= 3; }));
+    EXPECT_TRUE(p.promo->ready()) << "each interrupted run still completes";
+    EXPECT_EQ(p.promo->picture(), nullptr);
+    EXPECT_EQ(p.promo->pickedPromoText(), "Me");
+
+    // With no application identifier nothing counts as this app: an empty
+    // text is part of every link, and every pick would fetch again forever.
+    PromoRun unnamed(site, [](TovikSettings& s) { s.bundleId = ""; });
+    ASSERT_TRUE(unnamed.waitPick("Me"));
+    EXPECT_THAT(unnamed.run.lines(), ::testing::Not(Contains("name matched intersitial")));
+}
+
+TEST(CrossPromoFeed, TheSampleSiteRotationSkipsThisApp) {
+    StudioServerProcess server(GW_SOURCE_DIR "/content/studio-web");
+    ASSERT_TRUE(server.running()) << server.failure();
+    PromoRun p(server.baseUrl(), {});
+    for (const char* expected :
+         {"Tower Crane Builder", "Bulldozer Rush", "Excavator Simulator", "City Builder 3D", "Tower Crane Builder"}) {
+        ASSERT_TRUE(p.waitPick(expected)) << "wanted " << expected << ", have " << p.promo->pickedPromoText();
+        EXPECT_EQ(p.promo->picture()->error(), "");
+        p.promo->closePromoGame();
+    }
+    EXPECT_THAT(p.run.lines(), Contains("name matched intersitial"));
+}
+
 TEST(CrossPromoFeed, FeedIdsReadAs16BitIntegers) {
     struct Case {
         const char* text;
@@ -245,7 +403,9 @@ TEST(CrossPromoFeed, FeedIdsReadAs16BitIntegers) {
           Case{"+", false, 0}, Case{"1 2", false, 0}, Case{"99999999999999999999", false, 0}}) {
         int v = 0;
         EXPECT_EQ(PromoFeedReader::parseFeedId(c.text, v), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
     }
 }
 
