@@ -138,8 +138,15 @@ AdSequenceReadResult readAdSequenceDocument(const std::string& text, AllGamesDat
     if (seqs->size() > limits.maxSequences)
         return result.why = "Adsequence: more than " + std::to_string(limits.maxSequences) + " sequences", result;
     fresh.Adsequence.resize(seqs->size());
-    for (std::size_t i = 0; i < seqs->size(); ++i)
+    std::size_t entries = 0;
+    for (std::size_t i = 0; i < seqs->size(); ++i) {
         if (!readSequence((*seqs)[i], i, fresh.Adsequence[i], limits, result)) return result;
+        entries += fresh.Adsequence[i].adSequence.size();
+        if (entries > limits.maxTotalRotation)
+            return result.why =
+                       "Adsequence: more than " + std::to_string(limits.maxTotalRotation) + " rotation entries in all",
+                   result;
+    }
 
     auto ids = root.find("AllBundleIds");
     if (ids == root.end()) return result.why = "no AllBundleIds", result;

@@ -12,10 +12,14 @@ namespace gw {
 
 // Bounds on what a document may hold. Far above any real configuration; a
 // document beyond them is refused rather than letting a server make the
-// mediator load plug-ins or schedule requests without end.
+// mediator load plug-ins or schedule requests without end. Initialization
+// visits every entry (Mobvista ones load a plug-in and schedule a request
+// each), so the entries of all rotations together are bounded too: that many
+// cost the start-up frame and the frame of the requests a few milliseconds.
 struct AdSequenceLimits {
     std::size_t maxSequences = 256;
     std::size_t maxRotation = 1024;
+    std::size_t maxTotalRotation = 4096; // over all sequences
     std::size_t maxBundleIds = 4096;
     int maxDepth = 32;
 };

@@ -103,6 +103,14 @@ TEST(AdSequenceDocument, RefusedDocumentsLeaveTheTargetUntouched) {
     std::string manySequences = R"({"AllBundleIds":["x"],"Adsequence":[)";
     for (int i = 0; i < 300; ++i) manySequences += (i ? ",{}" : "{}");
     manySequences += "]}";
+    // Each sequence within its own bound, all of them together beyond the document's.
+    std::string manyEntries = R"({"AllBundleIds":["x"],"Adsequence":[)";
+    for (int s = 0; s < 5; ++s) {
+        manyEntries += s ? R"(,{"adSequence":[7)" : R"({"adSequence":[7)";
+        for (int i = 1; i < 1000; ++i) manyEntries += ",7";
+        manyEntries += "]}";
+    }
+    manyEntries += "]}";
     std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"abc", "not a JSON text"},
@@ -124,6 +132,7 @@ TEST(AdSequenceDocument, RefusedDocumentsLeaveTheTargetUntouched) {
         {R"({"Adsequence":[],"AllBundleIds":["x"]}trailing)", "not a JSON text"},
         {huge, "more than 1024 entries"},
         {manySequences, "more than 256 sequences"},
+        {manyEntries, "more than 4096 rotation entries in all"},
         {deep, "nested deeper than"},
     };
     for (const auto& [text, why] : cases) {
