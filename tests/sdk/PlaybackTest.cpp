@@ -201,6 +201,25 @@ TEST(Playback, ReloadRulesRunInScaledTime) {
     EXPECT_THAT(run.calls(), ElementsAre("adcall: mobvista rewarded ShowRewardedVideo 75375"));
 }
 
+TEST(Playback, TurnsDuringTheDownloadReachNoAdObjectAndShowNothing) {
+    SdkRun run;
+    TovikSdk* sdk = run.addMediator([](TovikSdk& s) {
+        s.JsonAddress = "http://127.0.0.1:9/never.json"; // nothing listens; the request fails later
+        s.adSequences = {
+            sequence({N::ADMOBINTERSTITIAL, N::ADMOBHOUSEINTERSTITIAL, N::ADMOBREWARDEDVIDEO, N::KinoraVideo,
+                      N::KinoraRewardedVideo, N::MobvistaINTERSTITIAL, N::MobvistaRewarded, N::TOVIKINTERSTITIAL},
+                     N::ADMOBINTERSTITIAL, N::MobvistaRewarded, false)};
+    });
+    ASSERT_FALSE(sdk->isInitialized());
+    for (int turn = 0; turn < 8; ++turn) sdk->ShowSequence(0);
+    auto lines = run.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Network Shown Successfully"), 1) << "only the cross-promotion";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "fail over result False"), 6)
+        << "every other turn, but the one whose fall-back is itself";
+    for (auto& call : run.calls()) EXPECT_EQ(call.find(" Show"), std::string::npos) << call;
+    ASSERT_TRUE(run.until([&] { return sdk->isInitialized(); }));
+}
+
 TEST(Playback, KinoraRewardedResultIsLogged) {
     SdkRun run;
     TovikSdk* sdk = run.addMediator([](TovikSdk& s) {
