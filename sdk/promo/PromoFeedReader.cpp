@@ -34,6 +34,27 @@ std::string innerText(const pugi::xml_node& element) {
     return out;
 }
 
+// A value from the feed as an error line quotes it: control characters
+// escaped, so that a value cannot start a line of its own, and cut short, so
+// that a long one cannot flood the log.
+std::string quoted(std::string_view value) {
+    constexpr std::size_t limit = 40;
+    static const char* hex = "0123456789abcdef";
+    std::string out = "\"";
+    for (std::size_t i = 0; i < value.size() && i < limit; ++i) {
+        unsigned char c = static_cast<unsigned char>(value[i]);
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xf];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (value.size() > limit) out += "...";
+    return out + "\"";
+}
+
 } // namespace
 
 bool PromoFeedReader::parseFeedId(const std::string& text, int& out) {
@@ -72,7 +93,7 @@ struct FeedProcessing {
         pugi::xml_attribute attr = element.attribute("id");
         if (!attr) return formatError(std::string(kind) + " element without an id"), false;
         if (!PromoFeedReader::parseFeedId(attr.value(), id))
-            return formatError(std::string(kind) + " id \"" + attr.value() + "\" is not a 16-bit integer"), false;
+            return formatError(std::string(kind) + " id " + quoted(attr.value()) + " is not a 16-bit integer"), false;
         return true;
     }
 

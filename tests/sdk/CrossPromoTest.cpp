@@ -192,6 +192,10 @@ TEST(CrossPromoFeed, HostileFeedsEndTheRunWithALineAndChangeNothingElse) {
         {"bad count after a good one", "<games><count id=\"2\"/><count id=\"2.5\"/></games>", false,
          "count id \"2.5\" is not a 16-bit integer", 2},
         {"count out of range", "<games><count id=\"40000\"/></games>", false, "not a 16-bit integer", 3},
+        {"id with a line break", "<games><count id=\"1&#10;forged line\"/></games>", false,
+         "count id \"1\\x0aforged line\" is not", 3},
+        {"enormous id", "<games><count id=\"" + std::string(100000, '7') + "\"/></games>", false,
+         "count id \"" + std::string(40, '7') + "...\" is not", 3},
         {"negative count", "<games><count id=\"-4\"/></games>", true, "", -4},
         {"game id a word", "<games><game id=\"one\">" + ok + "</game></games>", false, "game id \"one\"", 3},
         {"missing Link", "<games><game id=\"1\"><promoText>T</promoText><thumbURL>u</thumbURL></game></games>", false,
@@ -219,6 +223,8 @@ TEST(CrossPromoFeed, HostileFeedsEndTheRunWithALineAndChangeNothingElse) {
         } else {
             ASSERT_EQ(errors.size(), 1u);
             EXPECT_THAT(errors[0], HasSubstr("Tovik Interstitial ERROR: "));
+            EXPECT_EQ(errors[0].find('\n'), std::string::npos) << "a feed value cannot start a line";
+            EXPECT_LT(errors[0].size(), 300u);
             EXPECT_THAT(errors[0], HasSubstr(c.errorHas));
         }
     }
