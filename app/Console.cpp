@@ -8,6 +8,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Widgets.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <sstream>
@@ -67,10 +68,13 @@ std::string trim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
+// A count of frames or an index; a count that does not fit a 32-bit integer
+// is refused rather than running (nearly) forever.
 long parseCount(const std::string& what, const std::string& text) {
     char* end = nullptr;
+    errno = 0;
     long n = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || n < 0)
+    if (text.empty() || *end != '\0' || n < 0 || errno == ERANGE || n > INT32_MAX)
         throw std::invalid_argument(what + " expects a count, not \"" + text + "\"");
     return n;
 }
@@ -240,9 +244,18 @@ void Console::writeField(GameObject& o, const std::string& typeField, const std:
         t.setPosition(p);
     } else {
         auto [c, f] = locateField(o, typeField);
+        // A write that fails (a bad value, a reference that does not resolve)
+        // leaves the field as it was.
+        json before = f->get(c);
         std::string setWhy;
-        if (!f->set(c, v, refs, setWhy)) fail(typeField + " " + setWhy);
-        if (!why.empty()) fail(why);
+        bool ok = f->set(c, v, refs, setWhy);
+        if (ok && why.empty()) return;
+        std::string ignored;
+        RefReader restore([this](const std::string& p) { return ctx().findByPath(p); }, [](const std::string&) {},
+                          false);
+        restore.base = &o;
+        f->set(c, before, restore, ignored);
+        fail(ok ? why : typeField + " " + setWhy);
     }
 }
 
@@ -264,12 +277,14 @@ void Console::cmdCall(const std::vector<std::string>& w, const std::string& rest
     if (w.size() < 3) fail("usage: call OBJ Type.op [ARG]");
     GameObject* o = resolveOrFail(w[1]);
     Arg arg = parseArg(rest);
+    std::size_t dot = w[2].find('.');
+    Component* c = dot == std::string::npos ? nullptr : o->getComponent(w[2].substr(0, dot));
+    const OpInfo* op = c ? c->type().op(w[2].substr(dot + 1)) : nullptr;
+    // An argument the operation would silently drop is a mistake in the script.
+    if (op && !op->takesArg && !trim(rest).empty()) fail(w[2] + " takes no argument");
     json result;
     std::string why;
     if (!callOperation(*o, w[2], arg, result, why)) fail(why);
-    std::size_t dot = w[2].find('.');
-    Component* c = o->getComponent(w[2].substr(0, dot));
-    const OpInfo* op = c ? c->type().op(w[2].substr(dot + 1)) : nullptr;
     if (op && op->hasResult) out_ << w[2] << " = " << formatValue(result, false) << "\n";
 }
 
@@ -335,7 +350,8 @@ void Console::runLine(const std::string& rawLine, int lineNumber) {
             need(2, "seconds S");
             char* end = nullptr;
             double s = std::strtod(w[1].c_str(), &end);
-            if (*end != '\0' || !std::isfinite(s) || s < 0) fail("seconds expects a number of seconds");
+            if (*end != '\0' || !std::isfinite(s) || s < 0 || s / host_.options().dt > INT32_MAX)
+                fail("seconds expects a number of seconds");
             advance(static_cast<long>(std::ceil(s / host_.options().dt - 1e-9)));
         } else if (cmd == "call") {
             cmdCall(w, restAfter(3));

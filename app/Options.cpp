@@ -50,7 +50,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--script") {
-            if (!value(o.script)) return std::nullopt;
+            // "--script" with no file after it reads standard input, as "-" does.
+            bool fileFollows = i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0;
+            o.script = fileFollows ? args[++i] : "-";
         } else if (a == "--prefs") {
             if (!value(o.prefsPath)) return std::nullopt;
         } else if (a == "--scene") {
