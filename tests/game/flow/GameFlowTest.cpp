@@ -1,13 +1,17 @@
 // The progress store and the level flow, on the real gameplay scene.
 #include "game/flow/GameManager.h"
 #include "game/flow/Preferences.h"
+#include "platform/ads/AdNetworks.h"
 #include "platform/core/Context.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/SceneManager.h"
+#include "sdk/mediation/TovikSdk.h"
+#include "sdk/settings/TovikSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <unistd.h>
 
 namespace gw {
@@ -161,6 +165,60 @@ TEST_F(GameFlowTest, FreezeAndReleaseSetTheConstraints) {
     EXPECT_EQ(body->constraints, RigidbodyConstraints::FreezeAll);
     gm().releaseRigidbody(body);
     EXPECT_EQ(body->constraints, RigidbodyConstraints::None);
+}
+
+// The ad hooks, against a mediator with a banner and manual ad networks: the
+// ad break of a pause or a game over runs on the next frame although time
+// stands still (the interstitial of sequence 1, then the banner), and resume
+// hides the banner at once.
+TEST_F(GameFlowTest, PauseAndGameOverOpenTheAdBreakAndResumeHidesTheBanner) {
+    TovikSettings settings;
+    settings.ads = AdsMode::Manual;
+    settings.studioUrl = "http://127.0.0.1:9"; // nothing listens: the promotion feed fails quietly
+    RunConfig c = config();
+    fillAppSettings(settings, c.app);
+    ctx = std::make_unique<Context>(c, log);
+    installSettings(*ctx, settings);
+    ASSERT_TRUE(ctx->get<SceneManager>().loadFirstScene("Gameplay"));
+    auto holder = ctx->newObject("Tovik");
+    holder->SetActive(false);
+    GameObject* tovik = ctx->attach(std::move(holder), nullptr, ctx->activeScene());
+    auto* sdk = tovik->addComponent<TovikSdk>();
+    sdk->admobBanner = true;
+    AdSequence admobOnly;
+    admobOnly.adSequence = {AdNetwork::ADMOBINTERSTITIAL};
+    admobOnly.skipFirst = false;
+    sdk->adSequences = {admobOnly, admobOnly};
+    tovik->SetActive(true);
+    frames(1);
+    ASSERT_NE(TovikSdk::Instance(*ctx), nullptr);
+    takeAdCalls(*ctx);
+    std::string why;
+    ASSERT_TRUE(runAdCommand(*ctx, {"admob", "interstitial", "loaded"}, why)) << why;
+    frames(1);
+
+    // The Show and Hide calls since the last look, without their unit ids.
+    auto shows = [&] {
+        std::vector<std::string> out;
+        for (auto& line : takeAdCalls(*ctx)) {
+            std::istringstream words(line);
+            std::string adcall, network, format, call;
+            words >> adcall >> network >> format >> call;
+            if (call == "Show" || call == "Hide") out.push_back(adcall + " " + network + " " + format + " " + call);
+        }
+        return out;
+    };
+    gm().btn_pause();
+    EXPECT_TRUE(shows().empty()) << "the ad break waits for a next frame";
+    frames(1);
+    EXPECT_EQ(shows(), (std::vector<std::string>{"adcall: admob interstitial Show", "adcall: admob banner Show"}));
+    gm().btn_resume();
+    EXPECT_EQ(shows(), std::vector<std::string>{"adcall: admob banner Hide"});
+    gm().GameOver();
+    frames(1);
+    auto afterGameOver = shows();
+    ASSERT_FALSE(afterGameOver.empty());
+    EXPECT_EQ(afterGameOver.back(), "adcall: admob banner Show");
 }
 
 } // namespace
