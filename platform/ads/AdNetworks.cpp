@@ -239,6 +239,7 @@ bool AdNetworks::deliver(const std::vector<std::string>& in, std::string& why) {
             bool ready = args == "true";
             work = [k, placement, ready] { k->setReady(placement, ready); };
         } else if (event == "finished" || event == "skipped" || event == "failed") {
+            if (!k->showing(placement)) return why = "kinora " + format + ": no show is running", false;
             KinoraShowResult result = event == "finished"  ? KinoraShowResult::Finished
                                       : event == "skipped" ? KinoraShowResult::Skipped
                                                            : KinoraShowResult::Failed;

@@ -213,6 +213,7 @@ public:
     void show(const std::string& placement, ResultCallback onResult) override;
 
     void setReady(const std::string& placement, bool ready);
+    bool showing(const std::string& placement) const { return running_.count(placement) > 0; }
     // Ends the placement's running show; false when none runs.
     bool finish(const std::string& placement, KinoraShowResult result);
 

@@ -62,7 +62,7 @@ TEST(ManualAds, CommandsOutsideTheVocabularyOrWithoutATargetAreRefused) {
           Case{"ad mobvista banner loaded", "unknown mobvista format"},
           Case{"ad mobvista rewarded closed maybe", "converted|notconverted"},
           Case{"ad mobvista interstitial closed converted", "unknown event"},
-          Case{"ad kinora video ready perhaps", "true|false"},
+          Case{"ad kinora video ready perhaps", "true|false"}, Case{"ad kinora rewardedVideo finished", "no show"},
           Case{"ad kinora banner ready true", "unknown kinora format"}}) {
         std::string why;
         EXPECT_FALSE(runAdCommand(ctx, words(c.command), why)) << c.command;
