@@ -1,6 +1,7 @@
 // Starting and ending runs of the app.
 #include "app/AppHost.h"
 
+#include "platform/ads/AdNetworks.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/SceneManager.h"
 
@@ -42,7 +43,23 @@ void AppHost::beginRun() {
 
 void AppHost::endRun() {
     if (PlayerPrefs* prefs = run_->find<PlayerPrefs>(); prefs && prefs->dirty()) prefs->Save();
+    for (auto& url : run_->app().takeOpenedUrls()) endedRunUrls_.push_back(std::move(url));
+    for (auto& call : gw::takeAdCalls(*run_)) endedRunAdCalls_.push_back(std::move(call));
     run_.reset();
+}
+
+std::vector<std::string> AppHost::takeOpenedUrls() {
+    std::vector<std::string> out = std::move(endedRunUrls_);
+    endedRunUrls_.clear();
+    for (auto& url : run_->app().takeOpenedUrls()) out.push_back(std::move(url));
+    return out;
+}
+
+std::vector<std::string> AppHost::takeAdCalls() {
+    std::vector<std::string> out = std::move(endedRunAdCalls_);
+    endedRunAdCalls_.clear();
+    for (auto& call : gw::takeAdCalls(*run_)) out.push_back(std::move(call));
+    return out;
 }
 
 } // namespace gw

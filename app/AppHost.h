@@ -8,6 +8,8 @@
 #include "sdk/settings/TovikSettings.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace gw {
 
@@ -28,6 +30,12 @@ public:
     void restart();
     void frame() { run_->frame(options_.dt); }
 
+    // What the console lists "since the last time it asked": the addresses
+    // given to the opener and the calls made on ad clients, kept across a
+    // restart so that nothing a run did goes unreported.
+    std::vector<std::string> takeOpenedUrls();
+    std::vector<std::string> takeAdCalls();
+
 private:
     void beginRun();
     void endRun();
@@ -37,6 +45,8 @@ private:
     Log log_;
     RunConfig config_;
     std::unique_ptr<Context> run_;
+    std::vector<std::string> endedRunUrls_;
+    std::vector<std::string> endedRunAdCalls_;
 };
 
 } // namespace gw

@@ -410,10 +410,10 @@ void Console::runLine(const std::string& rawLine, int lineNumber) {
             if (!runAdCommand(ctx(), std::vector<std::string>(w.begin() + 1, w.end()), why)) fail(why);
         } else if (cmd == "adcalls") {
             need(1, "adcalls");
-            for (auto& line : takeAdCalls(ctx())) out_ << line << "\n";
+            for (auto& line : host_.takeAdCalls()) out_ << line << "\n";
         } else if (cmd == "urls") {
             need(1, "urls");
-            for (auto& url : ctx().app().takeOpenedUrls()) out_ << "url: " << url << "\n";
+            for (auto& url : host_.takeOpenedUrls()) out_ << "url: " << url << "\n";
         } else if (cmd == "types") {
             need(1, "types");
             out_ << "types = " << json(TypeRegistry::instance().componentNames()).dump() << "\n";
