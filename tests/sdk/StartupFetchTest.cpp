@@ -50,6 +50,21 @@ TEST(StartupFetch, MatchingDocumentReplacesTheBuiltInSequencesBeforeInitializati
     EXPECT_THAT(run.lines(), IsEmpty()) << "sequence ids the document lacks are ignored";
 }
 
+TEST(StartupFetch, MatchingDocumentWithoutSequencesLeavesNoneToPlayOrInitialize) {
+    ServedFolder site;
+    site.write("none.json", R"({"Adsequence":[],"AllBundleIds":["com.groundwork.construction"]})");
+    ASSERT_TRUE(site.running()) << site.failure();
+    SdkRun run;
+    TovikSdk* sdk = mediatorFetching(run, site.url("/none.json"));
+    ASSERT_TRUE(run.until([&] { return sdk->isInitialized(); }));
+    EXPECT_TRUE(sdk->adSequences.empty());
+    EXPECT_THAT(run.calls(), ::testing::ElementsAre("adcall: admob native LoadAd \"\""))
+        << "no network of the dropped built-in sequences is initialized";
+    run.lines();
+    sdk->ShowSequence(0);
+    EXPECT_THAT(run.lines(), IsEmpty());
+}
+
 TEST(StartupFetch, DocumentForOtherAppsOrUnusableKeepsTheBuiltInSequences) {
     ServedFolder site;
     site.write(
