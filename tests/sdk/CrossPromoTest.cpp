@@ -187,6 +187,23 @@ TEST(CrossPromoFeed, HostileFeedsEndTheRunWithALineAndChangeNothingElse) {
         {"empty", "", false, "is not XML", 3},
         {"two roots", "<games><count id=\"5\"/></games><games><count id=\"6\"/></games>", false, "is not XML", 3},
         {"text after the root", "<games><count id=\"5\"/></games>trailing", false, "is not XML", 3},
+        {"bare ampersand", "<games><count id=\"2\"/><game id=\"1\">" + ok + "?a=1&b=2</game></games>", false,
+         "is not XML: an '&' that starts no entity", 3},
+        {"unknown entity", "<games><count id=\"2\"/><game id=\"1\">&nbsp;" + ok + "</game></games>", false,
+         "is not XML: an '&' that starts no entity", 3},
+        {"reference to no character", "<games><count id=\"2\"/>&#1;</games>", false,
+         "is not XML: an '&' that starts no entity", 3},
+        {"two ids", "<games><count id=\"2\" id=\"4\"/></games>", false, "is not XML: an element with two attributes",
+         3},
+        {"'<' in an attribute", "<games><count id=\"<2\"/></games>", false, "is not XML: '<' in an attribute value", 3},
+        {"control character", "<games><count id=\"2\"/>\x01</games>", false, "is not XML: a character that XML", 3},
+        {"not UTF-8", "<games><count id=\"2\"/>\xff\xfe</games>", false, "is not XML: bytes that are not UTF-8", 3},
+        {"]]> in text", "<games><count id=\"2\"/>]]></games>", false, "is not XML: \"]]>\" in text", 3},
+        {"-- in a comment", "<games><!-- a -- b --><count id=\"2\"/></games>", false, "is not XML: \"--\" inside", 3},
+        {"declaration after white space", " <?xml version=\"1.0\"?><games><count id=\"2\"/></games>", false,
+         "is not XML: an XML declaration after the start", 3},
+        {"document type after the root", "<games><count id=\"2\"/></games><!DOCTYPE games>", false,
+         "is not XML: a document type after the root", 3},
         {"wrong root", "<promos><count id=\"7\"/><game id=\"1\">" + ok + "</game></promos>", true, "", 3},
         {"count without id", "<games><count/></games>", false, "count element without an id", 3},
         {"bad count after a good one", "<games><count id=\"2\"/><count id=\"2.5\"/></games>", false,
@@ -395,6 +412,26 @@ TEST(CrossPromoFeed, TheSampleSiteRotationSkipsThisApp) {
         p.promo->closePromoGame();
     }
     EXPECT_THAT(p.run.lines(), Contains("name matched intersitial"));
+}
+
+// What a strict reading allows must still read: references, sections of
+// character data, comments, instructions, a document type and text beyond
+// ASCII.
+TEST(CrossPromoFeed, AWellFormedFeedReadsWithReferencesAndCharacterData) {
+    ServedFolder site;
+    site.write("thumb.png", "not a picture");
+    ASSERT_TRUE(site.running()) << site.failure();
+    site.write(feedPath,
+               "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE games>\n<!-- feed -->\n"
+               "<?studio build=\"7\"?>\n<games>\n  <!-- one game -->\n  <count id=\"1\"/>\n"
+               "  <game id='1'><promoText>Tom &amp; Jerry &#x263A;&#9731; <![CDATA[<b>&amp;]]> Büro</promoText>"
+               "<thumbURL>" +
+                   site.url("/thumb.png") +
+                   "</thumbURL><Link>https://x.test/?id=com.other&amp;hl=de</Link></game>\n</games>\n");
+    PromoRun p(site);
+    ASSERT_TRUE(p.waitPick("Tom & Jerry \u263A\u2603 <b>&amp; B\u00fcro")) << p.promo->pickedPromoText();
+    EXPECT_EQ(p.promo->pickedLink(), "https://x.test/?id=com.other&hl=de");
+    EXPECT_TRUE(p.run.errors().empty()) << ::testing::PrintToString(p.run.errors());
 }
 
 TEST(CrossPromoFeed, FeedIdsReadAs16BitIntegers) {
