@@ -97,6 +97,21 @@ TEST_F(GameFlowTest, ASecondCompletionAndAGameOverAfterItChangeNothing) {
     EXPECT_TRUE(active("Canvas/pnGamePlay")) << "completion leaves the play panel as it was";
 }
 
+// The completion guard outlives the scene; the next level's manager clears it
+// when it starts, so the next level of the same run can complete too.
+TEST_F(GameFlowTest, TheNextLevelInTheSameRunCompletesAgain) {
+    startRun(3, 3);
+    gm().LevelComplete();
+    store().setLevel(4);
+    ctx->get<SceneManager>().LoadScene("Gameplay");
+    frames(2);
+    EXPECT_TRUE(active("Levels/Level4"));
+    EXPECT_EQ(ctx->time().timeScale, 1) << "the new manager restores time";
+    gm().LevelComplete();
+    EXPECT_TRUE(active("Canvas/pnLevelComplete"));
+    EXPECT_EQ(store().LevelUnlock(), 5);
+}
+
 TEST_F(GameFlowTest, GameOverBlocksALaterCompletion) {
     startRun(3, 3);
     gm().LevelCompleteDelay(2);
