@@ -39,7 +39,10 @@ std::string innerText(const pugi::xml_node& element) {
 // escaped, so that a value cannot start a line of its own, and cut short, so
 // that a long one cannot flood the log.
 std::string quoted(std::string_view value) {
-    constexpr std::size_t limit = 40;
+    std::size_t limit = 40;
+    // Cut before a character, never inside one.
+    if (value.size() > limit)
+        while (limit > 0 && (static_cast<unsigned char>(value[limit]) & 0xc0) == 0x80) --limit;
     static const char* hex = "0123456789abcdef";
     std::string out = "\"";
     for (std::size_t i = 0; i < value.size() && i < limit; ++i) {

@@ -211,6 +211,8 @@ TEST(CrossPromoFeed, HostileFeedsEndTheRunWithALineAndChangeNothingElse) {
         {"count out of range", "<games><count id=\"40000\"/></games>", false, "not a 16-bit integer", 3},
         {"id with a line break", "<games><count id=\"1&#10;forged line\"/></games>", false,
          "count id \"1\\x0aforged line\" is not", 3},
+        {"long id of letters beyond ASCII", "<games><count id=\"" + std::string(39, 'x') + "\u00e9\u00e9\"/></games>",
+         false, "count id \"" + std::string(39, 'x') + "...\" is not", 3},
         {"enormous id", "<games><count id=\"" + std::string(100000, '7') + "\"/></games>", false,
          "count id \"" + std::string(40, '7') + "...\" is not", 3},
         {"negative count", "<games><count id=\"-4\"/></games>", true, "", -4},
