@@ -1,11 +1,15 @@
 // The promotion feed as the cross-promotion interstitial reads it, against a
-// real loopback server: rotation, self-match, the interstitial's states, its
-// canvas order, and hostile feeds.
+// real loopback server: the feed URL per platform, rotation and self-match,
+// what failed runs leave, the interstitial's states, its canvas order, its
+// picture downloads, and hostile feeds.
 #include "SdkRun.h"
 #include "ServedFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
 
 namespace gw::test {
 namespace {
