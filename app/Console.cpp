@@ -244,12 +244,16 @@ void Console::writeField(GameObject& o, const std::string& typeField, const std:
         t.setPosition(p);
     } else {
         auto [c, f] = locateField(o, typeField);
-        // A write that fails (a bad value, a reference that does not resolve)
-        // leaves the field as it was.
+        // A write that fails leaves the field as it was. Plain values are
+        // checked before they are stored; a field holding references is
+        // filled entry by entry (an entry that does not resolve becomes none),
+        // so it is put back from what it read before, which for references is
+        // exactly what a scene file would give.
         json before = f->get(c);
         std::string setWhy;
         bool ok = f->set(c, v, refs, setWhy);
         if (ok && why.empty()) return;
+        if (!f->isReference) fail(ok ? why : typeField + " " + setWhy);
         std::string ignored;
         RefReader restore([this](const std::string& p) { return ctx().findByPath(p); }, [](const std::string&) {},
                           false);
