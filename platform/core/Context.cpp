@@ -140,7 +140,7 @@ void Context::invoke(Component& owner, const std::string& opName, float delay) {
     inv.target = &owner;
     inv.name = opName;
     inv.nextFrame = delay <= 0;
-    inv.due = time_.time + delay;
+    inv.due = time_.time + writtenSeconds(delay);
     inv.scheduledFrame = time_.frameCount;
     invocations_.push_back(std::move(inv));
 }
@@ -211,8 +211,8 @@ void Context::afterResume(RoutineEntry& entry) {
         return;
     }
     RoutineWait& w = entry.handle.promise().wait;
-    if (w.kind == RoutineWait::Kind::ScaledSeconds) w.deadline = time_.time + w.seconds;
-    if (w.kind == RoutineWait::Kind::RealSeconds) w.deadline = time_.unscaledTime + w.seconds;
+    if (w.kind == RoutineWait::Kind::ScaledSeconds) w.deadline = time_.time + writtenSeconds(w.seconds);
+    if (w.kind == RoutineWait::Kind::RealSeconds) w.deadline = time_.unscaledTime + writtenSeconds(w.seconds);
     entry.suspendedFrame = time_.frameCount;
 }
 

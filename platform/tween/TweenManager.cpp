@@ -37,7 +37,7 @@ bool guarded(Log* log, const char* what, F&& f) {
 bool TweenState::targetAlive() const { return owner && *owner && alive(object) && alive(link); }
 
 double TweenState::checkedTime(Log* log, double seconds, const char* what) {
-    if (std::isfinite(seconds) && seconds >= 0) return seconds;
+    if (std::isfinite(seconds) && seconds >= 0) return writtenSeconds(seconds);
     if (log) log->error(std::string("tween ") + what + " " + std::to_string(seconds) + " is not a time; using 0");
     return 0;
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace gw::test {
 namespace {
 
@@ -68,6 +70,21 @@ TEST_F(TimeTest, DelayZeroRunsOnANextFrameEvenAtTimeScaleZero) {
     EXPECT_TRUE(waiter->done.empty()) << "never inside the scheduling call";
     frames(1);
     EXPECT_EQ(waiter->done, (std::vector<std::string>{"finish"}));
+}
+
+TEST_F(TimeTest, FloatDelaysFallDueOnTheFrameTheirWrittenValueReaches) {
+    // 0.3f widened is 0.30000001..., three 0.1 s frames make 0.30000000000000004.
+    for (float delay : {0.3f, 0.7f, 1.1f}) {
+        SCOPED_TRACE(delay);
+        waiter->done.clear();
+        waiter->Invoke("finish", delay);
+        waiter->startRoutine(waiter->waitThenMark(delay, "waited"));
+        const int due = static_cast<int>(std::lround(delay * 10));
+        for (int i = 0; i < due - 1; ++i) ctx.frame(0.1);
+        EXPECT_TRUE(waiter->done.empty()) << "not a frame early";
+        ctx.frame(0.1);
+        EXPECT_EQ(waiter->done, (std::vector<std::string>{"finish", "waited"}));
+    }
 }
 
 TEST_F(TimeTest, DelayedCallsAreCancelledByNameAndByDestruction) {

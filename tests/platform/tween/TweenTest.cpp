@@ -87,6 +87,20 @@ TEST_F(TweenTest, TimeScaleZeroFreezesScaledTweensOnly) {
     EXPECT_EQ(scaled->fillAmount, 1) << "runs on scaled time";
 }
 
+// Float durations count as written: a 0.3 s delay and a 0.3 s fade at a 0.1 s step end on frame 6,
+// though 0.3f is a little more than 0.3.
+TEST_F(TweenTest, FloatDelayAndDurationEndOnTheFrameTheirWrittenValueReaches) {
+    Image* image = make("Black")->addComponent<Image>();
+    int doneFrame = -1;
+    tween::fade(*image, 1, 0.3f).setDelay(0.3f).onComplete([&] {
+        doneFrame = static_cast<int>(ctx.time().frameCount);
+    });
+    const long start = ctx.time().frameCount;
+    frames(6, 0.1);
+    EXPECT_EQ(doneFrame, start + 6);
+    EXPECT_EQ(image->color.a, 1);
+}
+
 TEST_F(TweenTest, DelayComesFirstAndTheStartValueIsTakenWhenItEnds) {
     Image* image = make("Black")->addComponent<Image>();
     image->color.a = 1;
