@@ -99,8 +99,12 @@ TEST_F(FramesLiftTest, ChoicesOutsideTheListAreToldAndChangeNothing) {
 }
 
 TEST_F(FramesLiftTest, LiftedItemGoesUnderTheCarrierAtOnceAndGlidesIntoItsPlace) {
+    enter("CrateZone", "Visitor");
+    EXPECT_FALSE(active("UI/LiftBtn")) << "another tag";
     enter("CrateZone", "Player");
     EXPECT_TRUE(active("UI/LiftBtn"));
+    exit("CrateZone", "Visitor");
+    EXPECT_TRUE(active("UI/LiftBtn")) << "another tag leaving";
     exit("CrateZone", "Player");
     EXPECT_FALSE(active("UI/LiftBtn"));
     enter("CrateZone", "Player");
@@ -147,12 +151,17 @@ TEST_F(FramesLiftTest, SavedChoiceIsShownByTheSaveOnOfTheSameKey) {
 
 TEST_F(FramesLiftTest, LiftsAndSavedChoicesWithMissingPartsAreTold) {
     call("Loose", "LiftItems.doit");
+    call("Tangled", "LiftItems.doit");
+    seconds(1.1);
+    EXPECT_EQ(at("Crate").transform().position(), (Vec3{5, 0, 5})) << "not moved";
+    EXPECT_THAT(fired(), IsEmpty());
     prefs().SetInt("L8B", 9);
     at("Shelf").SetActive(true);
     at("Empty").SetActive(true);
     frames();
     EXPECT_THAT(errors(),
                 ElementsAre("LiftItems on Loose: parent is not set; nothing is lifted",
+                            "LiftItems on Tangled: parent Crate/Lid is pick or inside it; nothing is lifted",
                             "SaveOn on Shelf: the value 9 stored under \"L8B\" names no entry of the 4 in obj",
                             "SaveOn on Empty: the value 0 stored under \"w8B\" names no entry of the 0 in obj"));
 }
