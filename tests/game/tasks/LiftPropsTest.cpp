@@ -68,6 +68,12 @@ TEST_F(LiftPropsTest, LiftsShareTheStopIndex) {
     seconds(1);
     EXPECT_FLOAT_EQ(height("Cage"), 30) << "its own points[2]";
     EXPECT_THAT(fired(), ElementsAre("down", "down 2"));
+
+    at("LateHoist").SetActive(true);
+    frames(); // its first frame puts the shared index back to stop 0
+    call("Hoist2", "LiftUpnDown.dynamicUp");
+    seconds(1);
+    EXPECT_FLOAT_EQ(height("Cage"), 20);
 }
 
 TEST_F(LiftPropsTest, ShortPointsAndAMissingLiftAreToldAndTheListsStillFire) {
@@ -91,6 +97,7 @@ TEST_F(LiftPropsTest, WheelTurnsAboutItsOwnAxesByAFixedAngleEveryFrameEvenWhenPa
     expectNear(at("Wheel/Front").transform().position(), {0, -s, c}, "the front after one frame");
     expectNear(at("Wheel/Side").transform().position(), {c, s * c, s * s}, "the side after one frame");
     expectNear(at("BackWheel/Front").transform().position(), {0, s, c}, "direction -1 turns backwards");
+    expectNear(at("Spinner/Front").transform().position(), {s, 0, c}, "about the own y axis");
     EXPECT_EQ(at("StillWheel").transform().localEulerAngles, (Vec3{0, 20, 0})) << "no axis: no turn";
 
     ctx->time().timeScale = 0;
@@ -101,16 +108,25 @@ TEST_F(LiftPropsTest, WheelTurnsAboutItsOwnAxesByAFixedAngleEveryFrameEvenWhenPa
 }
 
 TEST_F(LiftPropsTest, RotateTurnsAboutTheWorldVerticalAt100DegreesPerSecondOfGameTime) {
-    Transform& sign = at("Sign").transform();
-    const Vec3 first = sign.eulerAngles();
-    seconds(1);
-    expectNear(sign.eulerAngles(), {first.x, first.y + 100, first.z}, "after a second");
-    sign.localEulerAngles.x = 50;
-    ctx->time().timeScale = 0;
-    seconds(1);
-    expectNear(sign.eulerAngles(), {first.x, first.y + 100, first.z}, "x is held and a pause holds the turn");
-    EXPECT_NEAR(first.x, 10, 1e-3);
-    EXPECT_NEAR(first.z, 5, 1e-3);
+    // A root prop, and one under a turned parent: the angles kept are world angles.
+    EXPECT_NEAR(at("Post/Flag").transform().eulerAngles().y, 40 + 100.0 / 60, 1e-3) << "on from its world y";
+    for (const char* prop : {"Sign", "Post/Flag"}) {
+        Transform& sign = at(prop).transform();
+        ctx->time().timeScale = 1;
+        const Vec3 first = sign.eulerAngles();
+        seconds(1);
+        expectNear(sign.eulerAngles(), {first.x, first.y + 100, first.z}, std::string(prop) + " after a second");
+        sign.localEulerAngles.x = 50;
+        ctx->time().timeScale = 0;
+        seconds(1);
+        expectNear(sign.eulerAngles(), {first.x, first.y + 100, first.z},
+                   std::string(prop) + ": x is held and a pause holds the turn");
+    }
+    const Vec3 sign = at("Sign").transform().eulerAngles(), flag = at("Post/Flag").transform().eulerAngles();
+    EXPECT_NEAR(sign.x, 10, 1e-3);
+    EXPECT_NEAR(sign.z, 5, 1e-3);
+    EXPECT_NEAR(flag.x, 10, 1e-3);
+    EXPECT_NEAR(flag.z, 0, 1e-3);
 }
 
 } // namespace

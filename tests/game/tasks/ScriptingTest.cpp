@@ -40,6 +40,18 @@ TEST_F(ScriptingTest, DelayedSwitchesEachLandAfterTheirOwnDelayAndHoldAtTimeScal
     seconds(0.25);
     EXPECT_TRUE(active("Door")) << "second call also takes effect, 0.5 s after its own call";
 
+    // The delay is the one `time` holds at the call.
+    call("Gate", "GenericTriggerEnter.delayOnOff", false);
+    the<GenericTriggerEnter>("Gate").time = 2;
+    seconds(0.55);
+    EXPECT_FALSE(active("Door"));
+    call("Gate", "GenericTriggerEnter.delayOnOff", true);
+    seconds(1.5);
+    EXPECT_FALSE(active("Door"));
+    seconds(0.55);
+    EXPECT_TRUE(active("Door"));
+    the<GenericTriggerEnter>("Gate").time = 0.5f;
+
     call("Gate", "GenericTriggerEnter.delayOnOff", false);
     ctx->time().timeScale = 0;
     seconds(3);
@@ -59,13 +71,17 @@ TEST_F(ScriptingTest, PendingSwitchIsAbandonedWhenTheTriggerObjectIsDeactivated)
 }
 
 TEST_F(ScriptingTest, ClipsAndPathsPlayAtOnceOrAfterTheDelay) {
+    GenericTriggerEnter& gate = the<GenericTriggerEnter>("Gate");
+    gate.defaultName = "Raise";
     call("Gate", "GenericTriggerEnter.changeanimation", "Swing");
     seconds(1);
-    EXPECT_NEAR(at("Crane").transform().localEulerAngles.y, 45, 1e-3) << "half way through the 2 s clip";
+    EXPECT_NEAR(at("Crane").transform().localEulerAngles.y, 45, 1e-3) << "the named clip, half way through its 2 s";
+    EXPECT_FLOAT_EQ(at("Crane/Hook").transform().localPosition.y, 0);
 
+    gate.defaultName = "Swing";
     call("Gate", "GenericTriggerEnter.delayOnOffAn", 0.5);
     seconds(0.25);
-    the<GenericTriggerEnter>("Gate").defaultName = "Raise"; // the name is read when the wait ends
+    gate.defaultName = "Raise"; // the name is read when the wait ends
     seconds(0.25);
     EXPECT_FLOAT_EQ(at("Crane/Hook").transform().localPosition.y, 0) << "clip Raise starts now";
     seconds(0.5);
@@ -130,10 +146,13 @@ TEST_F(ScriptingTest, CountersShareOneCountAndEachFiresOnceAtItsOwnTotal) {
 TEST_F(ScriptingTest, ACounterCreatedLaterResetsTheSharedCountForAll) {
     at("Level").SetActive(true);
     call("Level/CounterA", "GenericCounter.doit");
+    for (int i = 0; i < 4; ++i) call("Level/CounterB", "GenericCounter.makeshift");
     frames();
     at("LateCounter").SetActive(true); // total 1: would fire at once without the reset
     frames(2);
     EXPECT_THAT(fired(), IsEmpty());
+    call("Level/CounterB", "GenericCounter.makeshift");
+    EXPECT_THAT(fired(), IsEmpty()) << "the shift count starts again too: 1 of 5";
     call("Level/CounterA", "GenericCounter.doit");
     frames();
     EXPECT_THAT(fired(), ElementsAre("late full"));
@@ -150,6 +169,11 @@ TEST_F(ScriptingTest, SetcountFiresOnTheNextFrameWithoutMovingTheBar) {
     frames();
     EXPECT_THAT(fired(), ElementsAre("A full", "B full"));
     EXPECT_FLOAT_EQ(fill("Bars/B"), 1 / 3.0f);
+    call("Level/CounterB", "GenericCounter.setcount", 0);
+    frames();
+    call("Level/CounterB", "GenericCounter.setcount", 5);
+    frames();
+    EXPECT_THAT(fired(), IsEmpty()) << "setcount does not open the latch again";
 
     at("EmptyCounter").SetActive(true); // total 0
     frames();

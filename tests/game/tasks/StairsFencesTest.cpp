@@ -26,7 +26,9 @@ TEST_F(StairsFencesTest, EachPressPlacesTheNextPieceAndTheLastOneFiresOnce) {
     for (std::size_t i = 0; i < firedAfterPress.size(); ++i) {
         stay("Staircase", "Player");
         EXPECT_TRUE(active("UI/BuildBtn"));
-        if (i < 4) EXPECT_TRUE(active("Staircase/Step" + std::to_string(i))) << "preview of piece " << i;
+        if (i < 4) {
+            EXPECT_TRUE(active("Staircase/Step" + std::to_string(i))) << "preview of piece " << i;
+        }
         press("Staircase");
         EXPECT_EQ(fired(), firedAfterPress[i]) << "press " << i + 1;
     }
@@ -35,6 +37,14 @@ TEST_F(StairsFencesTest, EachPressPlacesTheNextPieceAndTheLastOneFiresOnce) {
         EXPECT_TRUE(placed("Staircase/Step" + std::to_string(i), "Stair"));
     }
     EXPECT_THAT(errors(), IsEmpty()) << "standing in a finished staircase is no error";
+
+    at("LateStairs").SetActive(true);
+    frames(); // the shared index back at 0
+    press("Staircase");
+    EXPECT_THAT(fired(), IsEmpty()) << "a complete staircase takes no more presses";
+    stay("Tower", "Player");
+    EXPECT_TRUE(active("Tower/Step0"));
+    EXPECT_FALSE(active("Tower/Step1")) << "the index did not move";
 }
 
 TEST_F(StairsFencesTest, LeavingHidesOnlyThePreviewAndTheButton) {

@@ -179,6 +179,8 @@ TEST_F(ToolTasksTest, CementSequencePoursTheSurfaceAndRetagsTheSpotAtTheLastStep
                           {4, restPos, restRot, finished}});
     stay("Mixer", "Pour/Slab2");
     EXPECT_FALSE(active("Pour/Slab2/Marker")) << "a finished spot is never offered again";
+    stay("Mixer", "Pour/Special");
+    EXPECT_TRUE(active("Pour/Special/Marker")) << "the last step opened the shared latch";
     EXPECT_THAT(errors(), IsEmpty());
 }
 
@@ -190,6 +192,10 @@ TEST_F(ToolTasksTest, AllCementTasksShareOneSpotAndOneLatch) {
 
     at("Mixer3").SetActive(true);
     frames(); // a new Cement's first frame clears the shared latch
+    EXPECT_TRUE(active("Pour/Special/Marker"));
+    exit("Mixer", "Pour/Special"); // with the latch already clear, still hides what is offered
+    EXPECT_FALSE(active("Pour/Special/Marker"));
+    EXPECT_FALSE(active("UI/PourBtn"));
     stay("Mixer2", "Pour/Slab2");
     EXPECT_TRUE(active("Pour/Slab2/Marker"));
     EXPECT_TRUE(active("UI/PourBtn2"));
@@ -249,7 +255,6 @@ TEST_F(ToolTasksTest, FloorSequenceFiresAtEveryPressAndRetagsTheSpotAtOnce) {
 }
 
 TEST_F(ToolTasksTest, FloorPreviewIsDrawnWhileTouchedAndStaysDrawnOnceLaid) {
-    exit("Previewer", "Lay/Tile1");
     stay("Previewer", "Lay/Tile1");
     EXPECT_TRUE(surface("Lay/Tile1").enabled());
     EXPECT_FALSE(active("Lay/Tile1/Marker"));
@@ -258,8 +263,10 @@ TEST_F(ToolTasksTest, FloorPreviewIsDrawnWhileTouchedAndStaysDrawnOnceLaid) {
 
     stay("Previewer", "Lay/Tile1");
     call("Previewer", "floorplacement.doIt");
+    stay("Previewer", "Lay/Tile2"); // touched while busy: not offered
     seconds(4);
     exit("Previewer", "Lay/Tile1");
+    exit("Previewer", "Lay/Tile2"); // nothing is offered now: the laid piece is not touched
     EXPECT_TRUE(surface("Lay/Tile1").enabled());
     EXPECT_EQ(surface("Lay/Tile1").material, material("Floor"));
 }
