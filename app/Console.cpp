@@ -109,19 +109,13 @@ GameObject* Console::resolve(const std::string& d) {
     std::string spec = d.substr(1);
     std::size_t dot = spec.find('.');
     std::string typeName = spec.substr(0, dot);
-    // The first carrier of the type, preferring an active one.
+    // The object carrying the first component of the type, in scene order, active or not.
     GameObject* carrier = nullptr;
-    GameObject* inactive = nullptr;
     ctx().forEachObject([&](GameObject& o) {
         if (!o.getComponent(typeName)) return true;
-        if (o.activeInHierarchy()) {
-            carrier = &o;
-            return false;
-        }
-        if (!inactive) inactive = &o;
-        return true;
+        carrier = &o;
+        return false;
     });
-    if (!carrier) carrier = inactive;
     if (!carrier || dot == std::string::npos) return carrier;
 
     std::string fieldPart = spec.substr(dot + 1);
