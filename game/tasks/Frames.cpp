@@ -13,7 +13,9 @@ const char* const frameKey = "F";
 
 void Frames::onTriggerEnter(GameObject& other) {
     if (other.tag != Tag) return;
-    setActiveOrReport(errors_, *this, FrameUI, "FrameUI", true);
+    // Without the panel nothing could be chosen and the game would stay stopped.
+    if (!FrameUI) return errors_.report(*this, "FrameUI is not set; the choice does not open");
+    FrameUI->SetActive(true);
     setActiveOrReport(errors_, *this, CharacterControlls, "CharacterControlls", false);
     ctx().time().timeScale = 0;
     switchVolumeOff();

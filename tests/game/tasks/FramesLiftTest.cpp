@@ -98,6 +98,13 @@ TEST_F(FramesLiftTest, ChoicesOutsideTheListAreToldAndChangeNothing) {
     EXPECT_THAT(fired(), IsEmpty());
 }
 
+TEST_F(FramesLiftTest, ChoiceWithoutItsPanelIsToldAndDoesNotStopTheGame) {
+    enter("Blind", "Player");
+    EXPECT_EQ(ctx->time().timeScale, 1);
+    EXPECT_TRUE(active("UI/Controls"));
+    EXPECT_THAT(errors(), ElementsAre("Frames on Blind: FrameUI is not set; the choice does not open"));
+}
+
 TEST_F(FramesLiftTest, LiftedItemGoesUnderTheCarrierAtOnceAndGlidesIntoItsPlace) {
     enter("CrateZone", "Visitor");
     EXPECT_FALSE(active("UI/LiftBtn")) << "another tag";
