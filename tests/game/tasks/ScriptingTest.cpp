@@ -5,6 +5,7 @@
 #include "game/flow/GameManager.h"
 #include "game/tasks/GenericCounter.h"
 #include "game/tasks/GenericTriggerEnter.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/ui/Widgets.h"
 
 #include <gmock/gmock.h>
@@ -116,6 +117,19 @@ TEST_F(ScriptingTest, HazardEndsTheLevelOnceForTheMatchingTagOnly) {
     exit("Hazard", "Player");
     enter("Hazard", "Player");
     EXPECT_FALSE(active("Panels/GameOver")) << "the ended level stays as it is";
+}
+
+TEST_F(ScriptingTest, TriggerListsReachTheLevelFlowsBodyAndDelayedGameOver) {
+    Rigidbody& barrel = the<Rigidbody>("Barrel");
+    enter("Ramp", "Player");
+    EXPECT_EQ(barrel.constraints, RigidbodyConstraints::FreezeAll);
+    enter("Drop", "Player");
+    EXPECT_EQ(barrel.constraints, RigidbodyConstraints::None);
+    seconds(0.45);
+    EXPECT_FALSE(active("Panels/GameOver"));
+    seconds(0.1);
+    EXPECT_TRUE(active("Panels/GameOver"));
+    EXPECT_THAT(errors(), IsEmpty());
 }
 
 TEST_F(ScriptingTest, CountersShareOneCountAndEachFiresOnceAtItsOwnTotal) {
