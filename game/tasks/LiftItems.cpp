@@ -17,7 +17,8 @@ void LiftItems::onTriggerExit(GameObject& other) {
 void LiftItems::doit() {
     for (auto [ref, field] : {std::pair{&parent, "parent"}, {&place, "place"}, {&pick, "pick"}})
         if (!*ref) return errors_.report(*this, std::string(field) + " is not set; nothing is lifted");
-    // An item cannot be put under itself: the carrier would be lost with it.
+    // An item cannot go under itself or one of its own parts: it would stay
+    // where it is and glide to a place meant for the carrier.
     for (const GameObject* p = parent.get(); p; p = p->parent())
         if (p == pick.get())
             return errors_.report(*this, "parent " + parent->path() + " is pick or inside it; nothing is lifted");
