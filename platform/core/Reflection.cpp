@@ -4,6 +4,8 @@
 #include "platform/core/Context.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 
 namespace gw {
 
@@ -19,6 +21,25 @@ Json floatJson(float value) {
 }
 
 std::string objectRefText(const GameObject* object) { return object ? "@" + object->path() : "none"; }
+
+bool readInt32(const Json& v, int& out, bool integralFloats) {
+    if (v.is_number_unsigned()) {
+        const auto n = v.get<std::uint64_t>();
+        if (n > static_cast<std::uint64_t>(INT32_MAX)) return false;
+        return out = static_cast<int>(n), true;
+    }
+    if (v.is_number_integer()) {
+        const auto n = v.get<std::int64_t>();
+        if (n < INT32_MIN || n > INT32_MAX) return false;
+        return out = static_cast<int>(n), true;
+    }
+    if (integralFloats && v.is_number_float()) {
+        const double d = v.get<double>();
+        if (!(d >= INT32_MIN && d <= INT32_MAX) || std::floor(d) != d) return false;
+        return out = static_cast<int>(d), true;
+    }
+    return false;
+}
 
 bool readFloats(const Json& v, float* out, int n, std::string& why) {
     if (!v.is_array() || static_cast<int>(v.size()) != n) {

@@ -30,6 +30,8 @@ namespace gw {
 // A float as the shortest decimal that reads back as the same float.
 Json floatJson(float value);
 std::string objectRefText(const GameObject* object); // "@Path" or null-text "none"
+// A JSON integer within 32 bits; `integralFloats` also takes 3.0 as 3.
+bool readInt32(const Json& v, int& out, bool integralFloats);
 
 template <class T>
 class Describe;
@@ -98,9 +100,7 @@ struct ArgCodec<bool> {
 template <>
 struct ArgCodec<int> {
     static bool read(const Arg& a, int& out, std::string& why) {
-        if (a.value.is_number_integer()) return out = a.value.get<int>(), true;
-        if (a.value.is_number_float() && std::floor(a.value.get<double>()) == a.value.get<double>())
-            return out = static_cast<int>(a.value.get<double>()), true;
+        if (readInt32(a.value, out, true)) return true;
         return why = "expects an integer", false;
     }
 };
@@ -189,12 +189,8 @@ template <>
 struct FieldCodec<int> : ScalarCodec<int> {
     static Json write(int v) { return v; }
     static bool read(int& f, const Json& v, RefReader&, std::string& why) {
-        if (v.is_number_integer()) {
-            auto n = v.get<long long>();
-            if (n < INT32_MIN || n > INT32_MAX) return why = "integer out of range", false;
-            return f = static_cast<int>(n), true;
-        }
-        return why = "expects an integer", false;
+        if (readInt32(v, f, false)) return true;
+        return why = v.is_number_integer() ? "integer out of range" : "expects an integer", false;
     }
 };
 template <>

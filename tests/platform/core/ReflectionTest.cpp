@@ -90,6 +90,13 @@ TEST_F(ReflectionTest, OperationsConvertTheirArgumentAndReturnResults) {
     EXPECT_EQ(result, 42);
     EXPECT_FALSE(callOperation(*b, "Recorder.add", Arg::of("x"), result, why));
     EXPECT_EQ(why, "Recorder.add expects an integer");
+    for (Json beyond :
+         {Json(1e20), Json(-3e9), Json(2.5), Json(std::uint64_t{18446744073709551615u}), Json(4294967296)}) {
+        SCOPED_TRACE(beyond.dump());
+        EXPECT_FALSE(callOperation(*b, "Recorder.twice", Arg::of(beyond), result, why)) << "not a 32-bit integer";
+    }
+    EXPECT_TRUE(callOperation(*b, "Recorder.twice", Arg::of(Json(4.0)), result, why));
+    EXPECT_EQ(result, 8);
     EXPECT_FALSE(callOperation(*b, "Missing.op", Arg::none(), result, why));
 }
 
