@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace gw {
 
@@ -41,17 +42,23 @@ bool readInt32(const Json& v, int& out, bool integralFloats) {
     return false;
 }
 
+bool readFloat(const Json& v, float& out) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return false;
+    return out = static_cast<float>(d), true;
+}
+
 bool readFloats(const Json& v, float* out, int n, std::string& why) {
     if (!v.is_array() || static_cast<int>(v.size()) != n) {
         why = "expects an array of " + std::to_string(n) + " numbers";
         return false;
     }
     for (int i = 0; i < n; ++i) {
-        if (!v[i].is_number()) {
+        if (!readFloat(v[i], out[i])) {
             why = "expects an array of " + std::to_string(n) + " numbers";
             return false;
         }
-        out[i] = v[i].get<float>();
     }
     return true;
 }

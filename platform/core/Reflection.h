@@ -32,6 +32,8 @@ Json floatJson(float value);
 std::string objectRefText(const GameObject* object); // "@Path" or null-text "none"
 // A JSON integer within 32 bits; `integralFloats` also takes 3.0 as 3.
 bool readInt32(const Json& v, int& out, bool integralFloats);
+// A JSON number within the range of a float.
+bool readFloat(const Json& v, float& out);
 
 template <class T>
 class Describe;
@@ -107,9 +109,8 @@ struct ArgCodec<int> {
 template <>
 struct ArgCodec<float> {
     static bool read(const Arg& a, float& out, std::string& why) {
-        if (!a.value.is_number()) return why = "expects a number", false;
-        out = a.value.get<float>();
-        return true;
+        if (readFloat(a.value, out)) return true;
+        return why = a.value.is_number() ? "number out of range" : "expects a number", false;
     }
 };
 template <>
@@ -197,8 +198,8 @@ template <>
 struct FieldCodec<float> : ScalarCodec<float> {
     static Json write(float v) { return floatJson(v); }
     static bool read(float& f, const Json& v, RefReader&, std::string& why) {
-        if (!v.is_number()) return why = "expects a number", false;
-        return f = v.get<float>(), true;
+        if (readFloat(v, f)) return true;
+        return why = v.is_number() ? "number out of range" : "expects a number", false;
     }
 };
 template <>
