@@ -73,6 +73,31 @@ TEST_F(PlayerPrefsTest, CorruptOrForeignFilesAreReportedAndReadAsEmpty) {
     EXPECT_EQ(PlayerPrefs(file, log).GetInt("ok"), 2) << "good keys of a damaged file are kept";
 }
 
+// Every case of a JSON parsing test suite as the preferences file: each reads as what it holds of
+// integer values (or as empty, with an error line), and the next save writes a file that reads back.
+TEST_F(PlayerPrefsTest, HostileJsonFilesReadAsEmptyOrTheirIntegersAndSaveCleanly) {
+    fs::path corpus = std::string(GW_CORPORA_DIR) + "/json-test-suite/test_parsing";
+    if (!fs::is_directory(corpus)) GTEST_SKIP() << "the JSON test suite is not on this machine";
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(corpus)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        fs::create_directories(fs::path(file).parent_path());
+        fs::copy_file(entry.path(), file, fs::copy_options::overwrite_existing);
+        log.take();
+        PlayerPrefs prefs(file, log);
+        for (const auto& [key, value] : prefs.all()) EXPECT_EQ(prefs.GetInt(key), value);
+        prefs.SetInt("level", 4);
+        ASSERT_TRUE(prefs.Save());
+        log.take();
+        PlayerPrefs again(file, log);
+        EXPECT_EQ(again.GetInt("level"), 4);
+        EXPECT_EQ(again.all(), prefs.all());
+        EXPECT_TRUE(log.take().empty()) << "a file the game wrote reads back without complaint";
+        ++files;
+    }
+    EXPECT_GT(files, 300);
+}
+
 TEST_F(PlayerPrefsTest, AnUnwritableLocationFailsWithAnErrorLineAndKeepsTheValues) {
     fs::create_directories(dir);
     std::ofstream(dir / "blocker") << "x";
