@@ -76,6 +76,15 @@ void GameObject::setParent(GameObject* newParent, bool keepWorldPose) {
         newParent->children_.push_back(std::move(self));
     else
         targetScene->roots_.push_back(std::move(self));
+    // The subtree now belongs to its new parent's scene: it ends with that
+    // scene, and it must never point at the old one once that is unloaded.
+    std::vector<GameObject*> subtree{this};
+    while (!subtree.empty()) {
+        GameObject* o = subtree.back();
+        subtree.pop_back();
+        o->scene_ = targetScene;
+        for (auto& c : o->children_) subtree.push_back(c.get());
+    }
     context_.refreshActivation(*this);
 }
 

@@ -100,6 +100,26 @@ TEST_F(LifecycleTest, ReparentingKeepsTheWorldPose) {
     EXPECT_EQ(scene.roots().back().get(), child);
 }
 
+// An object moved under a kept object belongs to the kept scene: unloading
+// the scene it came from must leave it (and its children) whole and usable.
+TEST_F(LifecycleTest, ReparentedObjectsFollowTheirNewParentsScene) {
+    Scene& level = ctx.addScene("Level", 1);
+    GameObject* kept = makeObject(ctx, "Kept", nullptr, true, &ctx.keptScene());
+    GameObject* moved = makeObject(ctx, "Moved", nullptr, true, &level);
+    GameObject* leaf = makeObject(ctx, "Leaf", moved);
+    moved->setParent(kept);
+    EXPECT_EQ(moved->scene(), &ctx.keptScene());
+    EXPECT_EQ(leaf->scene(), &ctx.keptScene());
+
+    ctx.unloadScene(level);
+    moved->setParent(nullptr);
+    EXPECT_EQ(ctx.keptScene().roots().back().get(), moved);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    EXPECT_EQ(ctx.findByPath("Moved/Leaf"), leaf);
+    GameObject* added = makeObject(ctx, "Added", leaf);
+    EXPECT_EQ(added->scene(), &ctx.keptScene());
+}
+
 TEST_F(LifecycleTest, ContactEndsWithAnExitOnlyWhileBothObjectsStayActive) {
     GameObject* character = makeObject(ctx, "Character", nullptr, false);
     addRecorder(*character, "ch");
