@@ -146,16 +146,22 @@ void Context::invoke(Component& owner, const std::string& opName, float delay) {
 }
 
 void Context::cancelInvoke(const Component& owner, const std::string& opName) {
-    std::erase_if(invocations_, [&](const Invocation& i) { return i.target.get() == &owner && i.name == opName; });
+    auto named = [&](const Invocation& i) { return i.target.get() == &owner && i.name == opName; };
+    std::erase_if(invocations_, named);
+    // Calls that fell due this frame but have not run yet are cancelled too.
+    for (auto& inv : dueNow_)
+        if (named(inv)) inv.target.reset();
 }
 
 bool Context::isInvoking(const Component& owner, const std::string& opName) const {
-    return std::any_of(invocations_.begin(), invocations_.end(),
-                       [&](const Invocation& i) { return i.target.get() == &owner && i.name == opName; });
+    auto named = [&](const Invocation& i) { return i.target.get() == &owner && i.name == opName; };
+    return std::any_of(invocations_.begin(), invocations_.end(), named) ||
+           std::any_of(dueNow_.begin(), dueNow_.end(), named);
 }
 
 void Context::runInvokes() {
-    // Calls scheduled while this runs wait for a later frame.
+    // Calls scheduled while this runs wait for a later frame; a due call that
+    // an earlier one cancels does not run.
     std::vector<Invocation> due;
     std::vector<Invocation> waiting;
     for (auto& inv : invocations_) {
@@ -167,18 +173,22 @@ void Context::runInvokes() {
     std::stable_sort(due.begin(), due.end(), [](const Invocation& a, const Invocation& b) {
         return (a.nextFrame ? 0 : a.due) < (b.nextFrame ? 0 : b.due);
     });
-    for (auto& inv : due) {
-        Component* c = inv.target.get();
+    dueNow_ = std::move(due);
+    for (std::size_t i = 0; i < dueNow_.size(); ++i) {
+        Component* c = dueNow_[i].target.get();
         if (!c) continue;
-        const OpInfo* op = c->type().op(inv.name);
+        dueNow_[i].target.reset(); // running: no longer pending
+        const std::string name = dueNow_[i].name;
+        const OpInfo* op = c->type().op(name);
         if (!op || op->takesArg) {
-            log_.error("delayed call: " + c->type().name + " has no operation " + inv.name + " without argument");
+            log_.error("delayed call: " + c->type().name + " has no operation " + name + " without argument");
             continue;
         }
         nlohmann::json result;
         std::string why;
         op->call(*c, Arg::none(), result, why);
     }
+    dueNow_.clear();
 }
 
 // ------------------------------------------------------------------ routines

@@ -179,6 +179,7 @@ private:
     bool updatersDirty_ = false;
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Invocation> invocations_;
+    std::vector<Invocation> dueNow_; // fell due this frame, running in order
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;

@@ -33,7 +33,13 @@ public:
         done.push_back("flag");
     }
     void finish() { done.push_back("finish"); }
-    static void describe(Describe<Waiter>& d) { d.op("finish", &Waiter::finish); }
+    void cancelFinish() {
+        done.push_back(IsInvoking("finish") ? "cancel pending" : "cancel nothing");
+        CancelInvoke("finish");
+    }
+    static void describe(Describe<Waiter>& d) {
+        d.op("finish", &Waiter::finish).op("cancelFinish", &Waiter::cancelFinish);
+    }
 };
 GW_COMPONENT(Waiter)
 
@@ -100,6 +106,19 @@ TEST_F(TimeTest, DelayedCallsAreCancelledByNameAndByDestruction) {
     doomed->Invoke("finish", 0.1f);
     ctx.destroy(*other);
     frames(20); // must not call into the destroyed component
+}
+
+// Calls that fall due in the same frame run one after the other: one that an
+// earlier call cancels is still pending then, and does not run.
+TEST_F(TimeTest, ACallCancelledByAnEarlierCallOfTheSameFrameDoesNotRun) {
+    for (float delay : {0.0f, 0.05f}) {
+        waiter->done.clear();
+        waiter->Invoke("cancelFinish", delay);
+        waiter->Invoke("finish", delay);
+        frames(5);
+        EXPECT_EQ(waiter->done, (std::vector<std::string>{"cancel pending"})) << "delay " << delay;
+        EXPECT_FALSE(waiter->IsInvoking("finish"));
+    }
 }
 
 TEST_F(TimeTest, RoutinesAreAbandonedOnDeactivationButNotOnDisablingTheComponent) {
