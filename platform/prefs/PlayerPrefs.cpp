@@ -34,6 +34,16 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
+// Keys are stored as JSON text, which holds only valid UTF-8.
+bool isUtf8Text(const std::string& key) {
+    try {
+        (void)nlohmann::json(key).dump();
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        return false;
+    }
+}
+
 void syncDirectory(const fs::path& dir) {
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return;
@@ -62,7 +72,10 @@ PlayerPrefs::PlayerPrefs(std::string path, Log& log) : path_(std::move(path)), l
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const auto& v = it.value();
-        if (v.is_number_integer() && v.get<long long>() >= INT_MIN && v.get<long long>() <= INT_MAX)
+        const bool fits = v.is_number_unsigned()
+                              ? v.get<unsigned long long>() <= INT_MAX
+                              : v.is_number_integer() && v.get<long long>() >= INT_MIN && v.get<long long>() <= INT_MAX;
+        if (fits)
             values_[it.key()] = v.get<int>();
         else
             log_.error("preferences file " + path_ + ": key \"" + it.key() + "\" is not an integer; ignored");
@@ -75,6 +88,11 @@ int PlayerPrefs::GetInt(const std::string& key, int defaultValue) const {
 }
 
 void PlayerPrefs::SetInt(const std::string& key, int value) {
+    if (!isUtf8Text(key)) {
+        const std::string shown = nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        log_.error("preferences key " + shown + " is not valid UTF-8 text; not stored");
+        return;
+    }
     values_[key] = value;
     dirty_ = true;
 }

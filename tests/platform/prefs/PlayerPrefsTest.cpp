@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <thread>
 
@@ -59,7 +60,9 @@ TEST_F(PlayerPrefsTest, CorruptOrForeignFilesAreReportedAndReadAsEmpty) {
                            "[1,2,3]",
                            "\xff\xfe garbage",
                            "{\"level\": \"three\", \"ok\": 2}",
-                           "{\"big\": 99999999999}"};
+                           "{\"big\": 99999999999}",
+                           "{\"level\": 18446744073709551615}", // must not wrap to -1
+                           "{\"level\": 2147483648}"};
     for (const char* text : cases) {
         writeFile(text);
         log.take();
@@ -96,6 +99,20 @@ TEST_F(PlayerPrefsTest, HostileJsonFilesReadAsEmptyOrTheirIntegersAndSaveCleanly
         ++files;
     }
     EXPECT_GT(files, 300);
+}
+
+// A key the file cannot hold (not UTF-8) is refused with an error line; it
+// must not make every later save throw and take the game down.
+TEST_F(PlayerPrefsTest, AKeyThatIsNotUtf8TextIsRefusedAndSavesGoOn) {
+    PlayerPrefs prefs(file, log);
+    prefs.SetInt("level", 2);
+    prefs.SetInt("bad\xff\xfe", 1);
+    EXPECT_FALSE(prefs.HasKey("bad\xff\xfe"));
+    auto lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].error);
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(PlayerPrefs(file, log).all(), (std::map<std::string, int>{{"level", 2}}));
 }
 
 TEST_F(PlayerPrefsTest, AnUnwritableLocationFailsWithAnErrorLineAndKeepsTheValues) {
