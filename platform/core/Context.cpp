@@ -227,12 +227,15 @@ void Context::afterResume(RoutineEntry& entry) {
 }
 
 bool Context::waitOver(const RoutineEntry& e) const {
+    // A routine goes on in steps on later frames: no wait ends in the frame it
+    // began, not even one of 0 s or one whose condition holds already.
+    if (time_.frameCount <= e.suspendedFrame) return false;
     const RoutineWait& w = e.handle.promise().wait;
     switch (w.kind) {
     case RoutineWait::Kind::ScaledSeconds: return time_.time + 1e-9 >= w.deadline;
     case RoutineWait::Kind::RealSeconds: return time_.unscaledTime + 1e-9 >= w.deadline;
     case RoutineWait::Kind::Until: return !w.until || !*w.until || (*w.until)();
-    default: return time_.frameCount > e.suspendedFrame;
+    default: return true;
     }
 }
 

@@ -37,8 +37,14 @@ public:
         done.push_back(IsInvoking("finish") ? "cancel pending" : "cancel nothing");
         CancelInvoke("finish");
     }
+    void startQuickWaits() {
+        startRoutine(waitThenMark(0, "zero wait"));
+        startRoutine(waitForFlag(std::make_shared<bool>(true)));
+    }
     static void describe(Describe<Waiter>& d) {
-        d.op("finish", &Waiter::finish).op("cancelFinish", &Waiter::cancelFinish);
+        d.op("finish", &Waiter::finish)
+            .op("cancelFinish", &Waiter::cancelFinish)
+            .op("startQuickWaits", &Waiter::startQuickWaits);
     }
 };
 GW_COMPONENT(Waiter)
@@ -118,6 +124,21 @@ TEST_F(TimeTest, ACallCancelledByAnEarlierCallOfTheSameFrameDoesNotRun) {
         frames(5);
         EXPECT_EQ(waiter->done, (std::vector<std::string>{"cancel pending"})) << "delay " << delay;
         EXPECT_FALSE(waiter->IsInvoking("finish"));
+    }
+}
+
+// A routine goes on in steps on later frames: a wait of 0 s, or for a
+// condition that holds already, begun inside a frame ends on the next one,
+// also at time scale 0.
+TEST_F(TimeTest, AWaitBegunInsideAFrameEndsOnALaterFrame) {
+    for (float scale : {1.0f, 0.0f}) {
+        ctx.time().timeScale = scale;
+        waiter->done.clear();
+        waiter->Invoke("startQuickWaits", 0);
+        frames(1); // the delayed call starts both routines
+        EXPECT_TRUE(waiter->done.empty()) << "time scale " << scale;
+        frames(1);
+        EXPECT_EQ(waiter->done, (std::vector<std::string>{"zero wait", "flag"})) << "time scale " << scale;
     }
 }
 
