@@ -3,12 +3,6 @@
 
 namespace gw {
 
-GameObject* Scene::adopt(std::unique_ptr<GameObject> root) {
-    GameObject* raw = root.get();
-    roots_.push_back(std::move(root));
-    return raw;
-}
-
 GameObject* Scene::root(const std::string& rootName) const {
     for (auto& r : roots_)
         if (r->name == rootName) return r.get();

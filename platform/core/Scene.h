@@ -19,8 +19,6 @@ public:
     std::string file; // where it was read from, for error lines
 
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
-    // Takes ownership of a root object without running its moments (Context::attach does both).
-    GameObject* adopt(std::unique_ptr<GameObject> root);
     // First root with this name, or null.
     GameObject* root(const std::string& name) const;
     // Object by path "Root/Child/Leaf", active or not.
