@@ -31,6 +31,8 @@ public:
 
     // Resolves every deferred reference; call once every object exists.
     void resolveDeferred();
+    // Whether references wait for resolveDeferred().
+    bool hasPending() const { return !pending_.empty(); }
 
 private:
     struct Pending {

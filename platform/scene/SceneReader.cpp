@@ -124,18 +124,35 @@ void Build::assign(Component& c, const FieldInfo& f, const Json& value, std::str
 }
 
 void Build::finish() {
+    auto write = [this](Assignment& a, const Write& w, bool report) {
+        auto refs = std::make_unique<RefReader>([this](const std::string& p) { return lookup(p); },
+                                                [this](const std::string& m) { error(m); }, true);
+        refs->base = &a.component->gameObject();
+        refs->where = w.where;
+        std::string why;
+        bool ok = false;
+        try {
+            ok = a.field->set(a.component, *w.value, *refs, why);
+        } catch (const std::exception& e) {
+            why = e.what();
+        }
+        if (!ok && report) error(w.where + ": " + why);
+        return std::make_pair(ok, std::move(refs));
+    };
     for (auto& a : assignments_) {
+        const Write* held = nullptr; // the write whose value the field holds
         for (const Write& w : a.writes) {
-            a.refs = std::make_unique<RefReader>([this](const std::string& p) { return lookup(p); },
-                                                 [this](const std::string& m) { error(m); }, true);
-            a.refs->base = &a.component->gameObject();
-            a.refs->where = w.where;
-            std::string why;
-            try {
-                if (!a.field->set(a.component, *w.value, *a.refs, why)) error(w.where + ": " + why);
-            } catch (const std::exception& e) {
-                error(w.where + ": " + e.what());
+            auto [ok, refs] = write(a, w, true);
+            if (ok || refs->hasPending() || !held || !a.field->isReference) {
+                a.refs = std::move(refs);
+                held = &w;
+                continue;
             }
+            // A value of the wrong kind for a reference field (an instance over
+            // its template, an override): the field keeps the earlier value.
+            // The failed write may have emptied the field's storage, so that
+            // value is written again, with its references read afresh.
+            a.refs = write(a, *held, false).second;
         }
     }
     for (auto& a : assignments_) {

@@ -172,6 +172,29 @@ TEST_F(SceneTest, BadPartsAreSkippedAndTheGoodPartsKept) {
     EXPECT_EQ(at<Tally>("D")->total, 5) << "an override of the wrong type leaves the template's value";
 }
 
+// A reference field given a value of the wrong kind over an earlier value (an
+// instance over its template, an override over an entry) keeps the earlier
+// value, references resolved, and never reads freed storage.
+TEST_F(SceneTest, AWrongKindOfReferenceValueKeepsTheEarlierValue) {
+    Scene& s = ctx.addScene("Bad", -1);
+    scenes.reader().loadSceneText(s, R"({"objects": [
+        {"name": "S1", "template": "Spot", "overrides": {"Probe.target": 5, "Probe.Call": [7]}},
+        {"name": "S2", "template": "Spot", "components": [{"type": "Probe", "target": false, "Call": "x"}]},
+        {"name": "S3", "children": [{"name": "Leaf"}],
+         "components": [{"type": "Probe", "items": ["@./Leaf", "@."]}], "overrides": {"Probe.items": [3]}}
+    ]})",
+                                  "bad.json");
+    EXPECT_EQ(errors().size(), 5u);
+    for (const char* spot : {"S1", "S2"}) {
+        const std::string marker = std::string(spot) + "/Marker";
+        EXPECT_EQ(at(spot)->target.get(), find(marker)) << spot;
+        ASSERT_EQ(at(spot)->Call.entries.size(), 1u) << spot;
+        at(spot)->Call.fire();
+        EXPECT_EQ(at(marker)->value, 11) << spot << ": the template's list, wired into the instance";
+    }
+    EXPECT_EQ(at("S3")->items, (std::vector<Ref<GameObject>>{find("S3/Leaf"), find("S3")}));
+}
+
 TEST_F(SceneTest, ObjectsDeeperThanTheBoundAreSkipped) {
     Scene& s = ctx.addScene("Deep", -1);
     scenes.reader().loadSceneText(s, scene(nestedChildren(100)), "deep.json");
