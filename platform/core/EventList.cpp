@@ -35,10 +35,33 @@ bool callOperation(GameObject& target, const std::string& call, const Arg& arg, 
     return true;
 }
 
+namespace {
+// How deep lists are firing inside lists on this thread (the main thread: game
+// code runs nowhere else), and whether a loop was cut in the current firing.
+// Both are back at rest whenever no list is firing.
+thread_local int firingDepth = 0;
+thread_local bool loopCut = false;
+} // namespace
+
 void EventList::fire() const {
+    if (firingDepth >= maxNesting) {
+        if (!loopCut && context && !entries.empty()) {
+            const EventEntry& e = entries.front();
+            context->log().error("event lists fire one another in a loop (" + std::to_string(maxNesting) + " deep at " +
+                                 e.call + " on " + (e.target ? e.target->path() : "none") + "); the firing is stopped");
+        }
+        loopCut = true;
+        return;
+    }
+    ++firingDepth;
+    struct Leave {
+        ~Leave() {
+            if (--firingDepth == 0) loopCut = false;
+        }
+    } leave;
     // Copied first: a call may rewrite the list that is firing.
     std::vector<EventEntry> calls = entries;
-    for (std::size_t i = 0; i < calls.size(); ++i) {
+    for (std::size_t i = 0; i < calls.size() && !loopCut; ++i) {
         const EventEntry& e = calls[i];
         std::string why;
         nlohmann::json result;

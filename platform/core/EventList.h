@@ -39,6 +39,10 @@ public:
     // Calls every entry in order. A target that is gone or an operation that
     // cannot run is logged as an error line and skipped.
     void fire() const;
+    // Lists fired from inside lists deeper than this are a loop in the scene's
+    // wiring (a list that fires itself): the whole outermost firing stops there,
+    // with one error line.
+    static constexpr int maxNesting = 64;
     bool empty() const { return entries.empty(); }
 };
 

@@ -70,6 +70,31 @@ TEST_F(ReflectionTest, EventListCallsEachEntryInOrderAndSkipsBrokenOnes) {
     EXPECT_EQ(lines[0].text, "event list call 1 (Recorder.missing): Recorder has no operation missing");
 }
 
+// Scene data can wire a list that fires itself, directly or through other
+// lists (a relay that switches its own object back on). The loop is cut with
+// one error line instead of running out of stack, and the game goes on.
+TEST_F(ReflectionTest, AnEventListThatFiresItselfIsCutWithOneErrorLine) {
+    ASSERT_TRUE(set(*ra, "Call", Json::parse(R"([
+        {"target": "@B", "call": "Recorder.bump"},
+        {"target": "@B", "call": "Recorder.fire"},
+        {"target": "@A", "call": "Recorder.fire"}
+    ])")));
+    ASSERT_TRUE(set(*rb, "Call", Json::parse(R"([{"target": "@A", "call": "Recorder.fire"}])")));
+    log.take();
+    ra->Call.fire();
+    auto lines = log.take();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].error);
+    EXPECT_GT(rb->value, 1);
+    EXPECT_LE(rb->value, EventList::maxNesting);
+
+    ASSERT_TRUE(set(*ra, "Call", Json::parse(R"([{"target": "@B", "call": "Recorder.bump"}])")));
+    rb->value = 0;
+    ra->Call.fire();
+    EXPECT_EQ(rb->value, 1) << "the next firing runs in full";
+    EXPECT_TRUE(log.take().empty());
+}
+
 TEST_F(ReflectionTest, ABadEventListEntryIsLeftOutAndTheOthersKept) {
     EXPECT_FALSE(set(*ra, "Call", Json::parse(R"([
         {"target": "@B", "call": "Recorder.add", "arg": 2},

@@ -37,6 +37,7 @@ public:
     void add(int n) { value += n; }
     int twice(int n) { return 2 * n; }
     void aim(GameObject* o) { target = o; }
+    void fire() { Call.fire(); }
 
     int updates = 0, steps = 0;
 
@@ -49,7 +50,8 @@ public:
             .op("bump", &Recorder::bump)
             .op("add", &Recorder::add)
             .op("twice", &Recorder::twice)
-            .op("aim", &Recorder::aim);
+            .op("aim", &Recorder::aim)
+            .op("fire", &Recorder::fire);
     }
 
 private:
