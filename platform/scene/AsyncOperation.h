@@ -10,8 +10,9 @@ public:
     bool allowSceneActivation = true;
 
     // 0 when requested, 0.9 once the scene is read, 1 once it has replaced
-    // the current scene.
-    float progress() const { return progress_; }
+    // the current scene. A double, so that a ready load reads as at least 0.9
+    // whichever way the caller writes 0.9 (0.9f widened is a little less than 0.9).
+    double progress() const { return progress_; }
     bool isDone() const { return isDone_; }
     // The request could not be served (the scene is not in the build, or its
     // file cannot be read); such an operation never progresses.
@@ -19,7 +20,7 @@ public:
 
 private:
     friend class SceneManager;
-    float progress_ = 0;
+    double progress_ = 0;
     bool isDone_ = false;
     bool failed_ = false;
 };

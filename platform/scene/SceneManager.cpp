@@ -188,7 +188,7 @@ void SceneManager::endOfFrame() {
         }
         p.read = true;
         p.readFrame = now;
-        p.operation->progress_ = 0.9f;
+        p.operation->progress_ = 0.9;
     }
     // Activation waits at least one frame after reading, so a held-back load
     // and one allowed from the start both show progress 0.9 for a frame.

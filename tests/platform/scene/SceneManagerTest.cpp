@@ -110,10 +110,11 @@ TEST_F(SceneTest, AsyncLoadHeldBackStaysAtNineTenthsThenCompletes) {
     op->allowSceneActivation = false;
     EXPECT_EQ(op->progress(), 0.f);
     frame();
-    EXPECT_FLOAT_EQ(op->progress(), 0.9f) << "read at the end of the frame of the request";
+    EXPECT_EQ(op->progress(), 0.9) << "read at the end of the frame of the request";
+    EXPECT_TRUE(op->progress() >= 0.9f && op->progress() >= 0.9) << "ready reads as at least 0.9, float or double";
     for (int i = 0; i < 30; ++i) {
         frame();
-        EXPECT_LE(op->progress(), 0.9f);
+        EXPECT_LE(op->progress(), 0.9);
         EXPECT_FALSE(op->isDone());
     }
     EXPECT_EQ(scenes.GetActiveScene().name, "First");
@@ -140,7 +141,7 @@ TEST_F(SceneTest, AsyncLoadsAllowedFromTheStartCompleteInOrder) {
     auto second = scenes.LoadSceneAsync("Second");
     auto order = scenes.LoadSceneAsync(5);
     frame();
-    EXPECT_FLOAT_EQ(second->progress(), 0.9f);
+    EXPECT_EQ(second->progress(), 0.9);
     EXPECT_FALSE(second->isDone());
     frame();
     EXPECT_TRUE(second->isDone());
