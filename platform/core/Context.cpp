@@ -330,11 +330,17 @@ void Context::destroy(GameObject& object) { destroyQueue_.emplace_back(&object);
 
 void Context::destroyNow(GameObject& object) {
     Ref<GameObject> self(&object);
-    // Disabling first, as a deactivation would; then destruction, deepest first.
-    if (object.wasActive_) {
-        object.activeSelf_ = false;
-        refreshActivation(object);
+    // Marked first: a disabling moment that switches the object (or anything
+    // under it) on again must not bring it back while it goes.
+    std::vector<GameObject*> subtree{&object};
+    while (!subtree.empty()) {
+        GameObject* o = subtree.back();
+        subtree.pop_back();
+        o->destroying_ = true;
+        for (auto& c : o->children_) subtree.push_back(c.get());
     }
+    // Disabling first, as a deactivation would; then destruction, deepest first.
+    if (object.wasActive_) refreshActivation(object);
     if (!self) return;
     std::function<void(GameObject&)> destroyTree = [&](GameObject& o) {
         for (auto& ref : childRefs(o))

@@ -18,7 +18,7 @@ GameObject::~GameObject() {
 }
 
 bool GameObject::activeInHierarchy() const {
-    if (!activeSelf_) return false;
+    if (!activeSelf_ || destroying_) return false;
     return parent_ ? parent_->activeInHierarchy() : scene_ != nullptr;
 }
 

@@ -69,7 +69,8 @@ private:
     Context& context_;
     Transform transform_{*this};
     bool activeSelf_ = true;
-    bool wasActive_ = false; // active in hierarchy as of the last lifecycle pass
+    bool wasActive_ = false;  // active in hierarchy as of the last lifecycle pass
+    bool destroying_ = false; // its destruction has begun: never active again
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;

@@ -46,6 +46,42 @@ TEST_F(LifecycleTest, MomentsRunInOrderThroughDeactivationAndDestruction) {
                                                  "a:destroy"}));
 }
 
+// Destruction is final: a disabling moment that switches its object or itself
+// on again must not bring back what is being destroyed (it would keep running
+// after it is freed).
+TEST_F(LifecycleTest, WhatIsBeingDestroyedCannotBeSwitchedOnAgain) {
+    GameObject* o = makeObject(ctx, "O", nullptr, false);
+    GameObject* child = makeObject(ctx, "Child", o);
+    addRecorder(*o, "o")->reviveObject = true;
+    addRecorder(*child, "child")->reviveObject = true;
+    Recorder* part = addRecorder(*makeObject(ctx, "P", nullptr, false), "part");
+    part->reviveSelf = true;
+    o->SetActive(true);
+    part->gameObject().SetActive(true);
+    frame();
+    moments.clear();
+
+    ctx.destroy(*o);
+    ctx.destroy(*part);
+    frame();
+    EXPECT_EQ(moments, (std::vector<std::string>{"o:disable", "child:disable", "child:destroy", "o:destroy",
+                                                 "part:disable", "part:destroy"}));
+    ASSERT_EQ(scene.roots().size(), 1u);
+    EXPECT_TRUE(scene.roots()[0]->components().empty()) << "P stays, without its component";
+    frame();
+
+    // Unloading a scene is destruction too.
+    GameObject* kept = makeObject(ctx, "Kept", nullptr, false);
+    addRecorder(*kept, "kept")->reviveObject = true;
+    kept->SetActive(true);
+    frame();
+    moments.clear();
+    ctx.unloadScene(scene);
+    EXPECT_EQ(moments, (std::vector<std::string>{"kept:disable", "kept:destroy"}));
+    ctx.addScene("Next", 1);
+    frame();
+}
+
 TEST_F(LifecycleTest, NeverActiveObjectIsNeverCreatedNorDestroyedWithMoments) {
     GameObject* o = makeObject(ctx, "O", nullptr, false);
     addRecorder(*o, "never");

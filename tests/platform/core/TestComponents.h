@@ -27,7 +27,12 @@ public:
     void start() override { note("start"); }
     void update() override { ++updates; }
     void fixedUpdate() override { ++steps; }
-    void onDisable() override { note("disable"); }
+    void onDisable() override {
+        note("disable");
+        // Wiring that brings things back as they go (a relay that switches its object on again).
+        if (reviveObject) gameObject().SetActive(true);
+        if (reviveSelf) setEnabled(true);
+    }
     void onDestroy() override { note("destroy"); }
     void onTriggerEnter(GameObject& o) override { note("enter " + o.name); }
     void onTriggerStay(GameObject& o) override { note("stay " + o.name); }
@@ -40,6 +45,7 @@ public:
     void fire() { Call.fire(); }
 
     int updates = 0, steps = 0;
+    bool reviveObject = false, reviveSelf = false;
 
     static void describe(Describe<Recorder>& d) {
         d.field("label", &Recorder::label)
