@@ -487,14 +487,18 @@ void Context::disableComponent(Component& c) {
 
 void Context::refreshActivation(GameObject& root) {
     Ref<GameObject> self(&root);
-    bool now = root.activeInHierarchy();
+    const bool now = root.activeInHierarchy();
+    const bool goingOut = !now && root.wasActive_;
+    const bool marked = root.deactivating_;
+    if (goingOut) root.deactivating_ = true; // until its whole subtree is out
     if (now && !root.wasActive_)
         becomeActive(root);
-    else if (!now && root.wasActive_)
+    else if (goingOut)
         becomeInactive(root);
     if (!self) return;
     for (auto& child : childRefs(root))
         if (child && child->wasActive_ != child->activeInHierarchy()) refreshActivation(*child);
+    if (self && goingOut) root.deactivating_ = marked;
 }
 
 void Context::becomeActive(GameObject& o) {

@@ -24,6 +24,16 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::SetActive(bool value) {
     if (activeSelf_ == value) return;
+    // Switching on what is being switched off (a disabling moment that turns
+    // its own object or a parent back on) would leave half of its components
+    // disabled on an active object: refused, as it goes out anyway.
+    if (value && !destroying_)
+        for (const GameObject* o = this; o; o = o->parent_)
+            if (o->deactivating_) {
+                context_.log().error("GameObject.SetActive: " + path() + " cannot be switched on while " +
+                                     (o == this ? "it is" : o->path() + " is") + " being switched off");
+                return;
+            }
     activeSelf_ = value;
     context_.refreshActivation(*this);
 }

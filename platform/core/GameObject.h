@@ -69,8 +69,9 @@ private:
     Context& context_;
     Transform transform_{*this};
     bool activeSelf_ = true;
-    bool wasActive_ = false;  // active in hierarchy as of the last lifecycle pass
-    bool destroying_ = false; // its destruction has begun: never active again
+    bool wasActive_ = false;    // active in hierarchy as of the last lifecycle pass
+    bool destroying_ = false;   // its destruction has begun: never active again
+    bool deactivating_ = false; // its disabling moments (and its children's) are running
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;

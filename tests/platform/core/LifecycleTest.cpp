@@ -82,6 +82,37 @@ TEST_F(LifecycleTest, WhatIsBeingDestroyedCannotBeSwitchedOnAgain) {
     frame();
 }
 
+// A disabling moment that switches its own object (or a parent) on again is
+// refused with an error line: the object goes out whole, every component
+// disabled, and comes back whole when it is switched on later.
+TEST_F(LifecycleTest, WhatIsBeingSwitchedOffCannotBeSwitchedOnInsideThat) {
+    GameObject* root = makeObject(ctx, "Root", nullptr, false);
+    GameObject* o = makeObject(ctx, "O", root);
+    addRecorder(*o, "a")->reviveObject = true;
+    Recorder* b = addRecorder(*o, "b");
+    addRecorder(*makeObject(ctx, "Leaf", o), "leaf");
+    root->SetActive(true);
+    frame();
+    moments.clear();
+    log.take();
+
+    for (GameObject* switched : {o, root}) {
+        SCOPED_TRACE(switched->name);
+        switched->SetActive(false);
+        EXPECT_FALSE(o->activeInHierarchy());
+        EXPECT_EQ(log.take().size(), switched == o ? 1u : 0u) << "only a switched object can be switched back";
+        frame();
+        EXPECT_EQ(b->updates, 1);
+        switched->SetActive(true);
+        frame();
+        EXPECT_EQ(b->updates, 2) << "every component is back";
+        EXPECT_EQ(moments, (std::vector<std::string>{"a:disable", "b:disable", "leaf:disable", "a:enable", "b:enable",
+                                                     "leaf:enable"}));
+        moments.clear();
+        b->updates = 1;
+    }
+}
+
 TEST_F(LifecycleTest, NeverActiveObjectIsNeverCreatedNorDestroyedWithMoments) {
     GameObject* o = makeObject(ctx, "O", nullptr, false);
     addRecorder(*o, "never");
