@@ -37,7 +37,9 @@ void SimScheduler::run() {
         }
         auto first = due_.begin();
         if (std::chrono::steady_clock::now() < first->first) {
-            wake_.wait_until(lock, first->first);
+            // A copy: the entry may be erased (the run stopped, the queue dropped) while this waits.
+            const auto when = first->first;
+            wake_.wait_until(lock, when);
             continue;
         }
         auto work = std::move(first->second);
