@@ -27,25 +27,6 @@ bool hasWebScheme(const std::string& url) {
            url.size() > colon + 3;
 }
 
-// A refused address quoted for a log line: control characters escaped so that it cannot start a
-// line of its own, and cut short so that it cannot flood the log.
-std::string quotedForLog(const std::string& text) {
-    constexpr std::size_t limit = 200;
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size() && i < limit; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < ' ' || c == 0x7f) {
-            static const char hex[] = "0123456789abcdef";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    out += text.size() > limit ? "\"..." : "\"";
-    return out;
-}
 } // namespace
 
 void App::OpenURL(const std::string& given) {
@@ -55,7 +36,7 @@ void App::OpenURL(const std::string& given) {
     const std::string url =
         first == std::string::npos ? std::string() : given.substr(first, given.find_last_not_of(" \t\r\n") + 1 - first);
     if (!hasWebScheme(url)) {
-        log_.error("refused to open " + quotedForLog(url) + ": only http and https addresses are opened");
+        log_.error("refused to open " + quotedForLog(url, 200) + ": only http and https addresses are opened");
         return;
     }
     opened_.push_back(url);

@@ -29,4 +29,24 @@ std::vector<LogLine> Log::lines() const {
     return lines_;
 }
 
+std::string quotedForLog(std::string_view value, std::size_t limit) {
+    // Cut before a character, never inside one.
+    if (value.size() > limit)
+        while (limit > 0 && (static_cast<unsigned char>(value[limit]) & 0xc0) == 0x80) --limit;
+    static const char* hex = "0123456789abcdef";
+    std::string out = "\"";
+    for (std::size_t i = 0; i < value.size() && i < limit; ++i) {
+        unsigned char c = static_cast<unsigned char>(value[i]);
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xf];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (value.size() > limit) out += "...";
+    return out + "\"";
+}
+
 } // namespace gw

@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace gw {
@@ -38,5 +39,10 @@ private:
     bool echo_ = false;
     std::function<void(const LogLine&)> listener_;
 };
+
+// A value from outside as a log line quotes it: in double quotes, control characters escaped (\x0a)
+// so that it cannot start a line of its own, and cut after `limit` bytes (never inside a UTF-8
+// character, "..." marks the cut) so that a long one cannot flood the log.
+std::string quotedForLog(std::string_view value, std::size_t limit);
 
 } // namespace gw

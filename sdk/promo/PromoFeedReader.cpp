@@ -7,37 +7,12 @@
 
 #include <cstdint>
 #include <limits>
-#include <string_view>
 
 namespace gw {
 
 namespace {
 
 bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// A value from the feed as an error line quotes it: control characters
-// escaped, so that a value cannot start a line of its own, and cut short, so
-// that a long one cannot flood the log.
-std::string quoted(std::string_view value) {
-    std::size_t limit = 40;
-    // Cut before a character, never inside one.
-    if (value.size() > limit)
-        while (limit > 0 && (static_cast<unsigned char>(value[limit]) & 0xc0) == 0x80) --limit;
-    static const char* hex = "0123456789abcdef";
-    std::string out = "\"";
-    for (std::size_t i = 0; i < value.size() && i < limit; ++i) {
-        unsigned char c = static_cast<unsigned char>(value[i]);
-        if (c < 0x20 || c == 0x7f) {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 0xf];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (value.size() > limit) out += "...";
-    return out + "\"";
-}
 
 } // namespace
 
@@ -77,7 +52,9 @@ struct FeedProcessing {
         pugi::xml_attribute attr = element.attribute("id");
         if (!attr) return formatError(std::string(kind) + " element without an id"), false;
         if (!PromoFeedReader::parseFeedId(attr.value(), id))
-            return formatError(std::string(kind) + " id " + quoted(attr.value()) + " is not a 16-bit integer"), false;
+            return formatError(std::string(kind) + " id " + quotedForLog(attr.value(), 40) +
+                               " is not a 16-bit integer"),
+                   false;
         return true;
     }
 
