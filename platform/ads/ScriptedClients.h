@@ -194,6 +194,11 @@ public:
     const std::string& lastRewardedUnit() const { return rewardedUnit_; }
 
 private:
+    // A show as the simulated network plays it, delivered like any client event: a show failure when
+    // nothing is ready, else shown, then `closed` after the show's length; nothing once the networks are gone.
+    void simulateShow(bool ready, const std::string& unit, const char* overlay, AdEvent<const std::string&>& showFailed,
+                      AdEvent<>& shown, std::function<void()> closed);
+
     ScriptedEnv& env_;
     bool configured_ = false;
     bool hasApiKey_ = false;

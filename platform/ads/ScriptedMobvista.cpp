@@ -39,26 +39,33 @@ void ScriptedMobvista::requestInterstitial(const std::string& unit) {
     });
 }
 
+void ScriptedMobvista::simulateShow(bool ready, const std::string& unit, const char* overlay,
+                                    AdEvent<const std::string&>& showFailed, AdEvent<>& shown,
+                                    std::function<void()> closed) {
+    std::weak_ptr<int> alive = env_.alive;
+    if (!ready) {
+        env_.later(0, [alive, unit, &showFailed] {
+            if (alive.lock()) showFailed.fire(unit);
+        });
+        return;
+    }
+    env_.overlay = overlay;
+    env_.later(0, [alive, &shown] {
+        if (alive.lock()) shown.fire();
+    });
+    env_.later(env_.setup.sim.showSeconds, [this, alive, closed = std::move(closed)] {
+        if (!alive.lock()) return;
+        env_.overlay.clear();
+        closed();
+    });
+}
+
 void ScriptedMobvista::showInterstitial(const std::string& unit) {
     env_.record("mobvista", "interstitial", "ShowInterstitial", &unit);
     bool ready = interstitialReady_.erase(unit) > 0;
     if (!env_.simulated()) return;
-    std::weak_ptr<int> alive = env_.alive;
-    if (!ready) {
-        env_.later(0, [this, alive, unit] {
-            if (alive.lock()) onInterstitialShownFailedEvent.fire(unit);
-        });
-        return;
-    }
-    env_.overlay = "mobvista interstitial";
-    env_.later(0, [this, alive] {
-        if (alive.lock()) onInterstitialShownEvent.fire();
-    });
-    env_.later(env_.setup.sim.showSeconds, [this, alive] {
-        if (!alive.lock()) return;
-        env_.overlay.clear();
-        onInterstitialDismissedEvent.fire();
-    });
+    simulateShow(ready, unit, "mobvista interstitial", onInterstitialShownFailedEvent, onInterstitialShownEvent,
+                 [this] { onInterstitialDismissedEvent.fire(); });
 }
 
 void ScriptedMobvista::loadRewardedPlugin(const std::vector<std::string>& units) {
@@ -82,20 +89,7 @@ void ScriptedMobvista::showRewardedVideo(const std::string& unit, const std::str
     env_.record("mobvista", "rewarded", "ShowRewardedVideo", &unit);
     bool ready = rewardedReady_.erase(unit) > 0;
     if (!env_.simulated()) return;
-    std::weak_ptr<int> alive = env_.alive;
-    if (!ready) {
-        env_.later(0, [this, alive, unit] {
-            if (alive.lock()) onRewardedVideoShownFailedEvent.fire(unit);
-        });
-        return;
-    }
-    env_.overlay = "mobvista rewarded";
-    env_.later(0, [this, alive] {
-        if (alive.lock()) onRewardedVideoShownEvent.fire();
-    });
-    env_.later(env_.setup.sim.showSeconds, [this, alive] {
-        if (!alive.lock()) return;
-        env_.overlay.clear();
+    simulateShow(ready, unit, "mobvista rewarded", onRewardedVideoShownFailedEvent, onRewardedVideoShownEvent, [this] {
         onRewardedVideoClosedEvent.fire(MobvistaRewardData{"Virtual Item", 1, true});
     });
 }
