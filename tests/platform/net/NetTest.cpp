@@ -293,7 +293,7 @@ TEST_F(NetTest, UnansweredConnectAndStalledTransferTimeOut) {
 
 TEST_F(NetTest, PngSuiteValidPicturesDecodeAndCorruptOnesFailCleanly) {
     const fs::path corpus = fs::path(GW_CORPORA_DIR) / "pngsuite" / "png";
-    if (!fs::is_directory(corpus)) GTEST_SKIP() << "no PngSuite corpus at " << corpus;
+    ASSERT_TRUE(fs::is_directory(corpus)) << corpus;
     test::StudioServerProcess server(corpus.string());
     ASSERT_TRUE(server.running()) << server.failure();
     Net net(handOver, log);

@@ -80,7 +80,7 @@ TEST_F(PlayerPrefsTest, CorruptOrForeignFilesAreReportedAndReadAsEmpty) {
 // integer values (or as empty, with an error line), and the next save writes a file that reads back.
 TEST_F(PlayerPrefsTest, HostileJsonFilesReadAsEmptyOrTheirIntegersAndSaveCleanly) {
     fs::path corpus = std::string(GW_CORPORA_DIR) + "/json-test-suite/test_parsing";
-    if (!fs::is_directory(corpus)) GTEST_SKIP() << "the JSON test suite is not on this machine";
+    ASSERT_TRUE(fs::is_directory(corpus)) << corpus;
     int files = 0;
     for (const auto& entry : fs::directory_iterator(corpus)) {
         SCOPED_TRACE(entry.path().filename().string());
