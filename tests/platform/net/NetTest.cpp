@@ -3,6 +3,7 @@
 #include "platform/net/Net.h"
 #include "platform/core/HandOver.h"
 #include "platform/core/Log.h"
+#include "platform/net/ImageDecoder.h"
 #include "tests/platform/net/StudioServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -329,6 +330,68 @@ TEST_F(NetTest, PngSuiteValidPicturesDecodeAndCorruptOnesFailCleanly) {
         EXPECT_EQ(t.width, at(16)) << name;
         EXPECT_EQ(t.height, at(20)) << name;
     }
+}
+
+std::string fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Pictures from outside are PNG or JPEG only. JPEGs that broke the earlier
+// decoder (undefined or oversized Huffman tables: reads of uninitialised
+// memory, writes past its tables, an assertion that killed the game) and
+// pictures of every other format end as a reason; a sound JPEG decodes.
+TEST(ImageDecoder, HostileJpegsAndOtherFormatsEndAsAReason) {
+    const fs::path regressions = fs::path(GW_CORPORA_DIR) / "regressions" / "images";
+    ASSERT_TRUE(fs::is_directory(regressions)) << regressions;
+    int jpegs = 0;
+    for (const auto& entry : fs::directory_iterator(regressions)) {
+        Texture t;
+        std::string why = decodeImage(fileBytes(entry.path()), 4096 * 4096, t);
+        EXPECT_EQ(why.rfind("JPEG: ", 0), 0u) << entry.path().filename() << " -> '" << why << "'";
+        EXPECT_TRUE(t.rgba.empty()) << entry.path().filename();
+        ++jpegs;
+    }
+    EXPECT_GT(jpegs, 10);
+
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string why;
+    } cases[] = {
+        {"0xff filler", std::string(16000, '\xff'), "not a PNG or JPEG picture"},
+        {"JPEG start only", "\xff\xd8\xff"s, "JPEG: "},
+        {"BMP",
+         "BM\x3a\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0\0\0\0\0\x04\0\0\0"
+         "\x13\x0b\0\0\x13\x0b\0\0\0\0\0\0\0\0\0\0\x10\x20\x30\0"s,
+         "not a PNG or JPEG picture"},
+        {"GIF", "GIF89a\x01\0\x01\0\x80\0\0\xff\xff\xff\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02D\x01\0;"s,
+         "not a PNG or JPEG picture"},
+        {"TGA", "\0\0\x02\0\0\0\0\0\0\0\0\0\x01\0\x01\0\x18\0\x10\x20\x30"s, "not a PNG or JPEG picture"},
+        {"PNM", "P6\n1 1\n255\n\x10\x20\x30"s, "not a PNG or JPEG picture"},
+        {"HDR", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 1\n\x80\x80\x80\x80"s, "not a PNG or JPEG picture"},
+    };
+    for (const auto& c : cases) {
+        Texture t;
+        std::string why = decodeImage(c.bytes, 4096 * 4096, t);
+        EXPECT_EQ(why.substr(0, c.why.size()), c.why) << c.what << " -> '" << why << "'";
+        EXPECT_TRUE(t.rgba.empty()) << c.what;
+    }
+
+    const std::string jpeg = fileBytes(fs::path(GW_SOURCE_DIR) / "tests/fixtures/net/sample-24x16.jpg");
+    Texture small;
+    EXPECT_EQ(decodeImage(jpeg, 24 * 16 - 1, small), "24x16 is more than 383 pixels");
+    Texture t;
+    ASSERT_EQ(decodeImage(jpeg, 4096 * 4096, t), "");
+    ASSERT_EQ(t.width, 24);
+    ASSERT_EQ(t.height, 16);
+    ASSERT_EQ(t.rgba.size(), 24u * 16u * 4u);
+    // The top left quarter is orange-yellow, opaque.
+    EXPECT_NEAR(t.rgba[0], 230, 12);
+    EXPECT_NEAR(t.rgba[1], 180, 12);
+    EXPECT_NEAR(t.rgba[2], 40, 12);
+    EXPECT_EQ(t.rgba[3], 255);
 }
 
 TEST_F(NetTest, DestroyingNetMidTransferIsPromptAndPostsNothingAfter) {
