@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <thread>
@@ -129,17 +130,33 @@ private:
         CURL* easy = nullptr;
         std::string body;
         bool tooLarge = false;
+        // Everything received, headers included, and when the last of it came.
+        std::size_t received = 0;
+        std::chrono::steady_clock::time_point started, lastByte;
         float postedProgress = 0.0f;
         char errorBuffer[CURL_ERROR_SIZE] = {};
 
         std::size_t maxBytes() const {
             return kind == WebRequest::Kind::Image ? limits.maxImageBytes : limits.maxTextBytes;
         }
+        std::chrono::seconds deadline() const {
+            return kind == WebRequest::Kind::Image ? limits.imageDeadline : limits.textDeadline;
+        }
+        void arrived(std::size_t bytes) {
+            received += bytes;
+            lastByte = std::chrono::steady_clock::now();
+        }
     };
+
+    static std::size_t onHeader(char*, std::size_t size, std::size_t count, void* user) {
+        static_cast<Transfer*>(user)->arrived(size * count);
+        return size * count;
+    }
 
     static std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
         std::size_t bytes = size * count;
+        t->arrived(bytes);
         // Checked here as well as through CURLOPT_MAXFILESIZE, which only
         // sees a Content-Length: a chunked answer has none.
         if (t->body.size() + bytes > t->maxBytes()) {
@@ -195,6 +212,7 @@ private:
         CURL* easy = curl_easy_init();
         if (!easy) return post(*t, Outcome{"cannot start a transfer for " + t->url, {}, {}});
         t->easy = easy;
+        t->started = t->lastByte = std::chrono::steady_clock::now();
         const NetLimits& limits = t->limits;
         curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -212,10 +230,14 @@ private:
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(limits.stallTime.count()));
         }
+        if (t->deadline().count() > 0)
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(std::chrono::milliseconds(t->deadline()).count()));
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t->maxBytes()));
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "Groundwork/0.1");
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Worker::onData);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Worker::onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Worker::onProgress);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t.get());
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
@@ -265,12 +287,7 @@ private:
         case CURLE_COULDNT_CONNECT: return "cannot connect to " + hostAndPort(t.url);
         case CURLE_COULDNT_RESOLVE_HOST: return "cannot resolve host of " + t.url;
         case CURLE_COULDNT_RESOLVE_PROXY: return "cannot resolve proxy for " + t.url;
-        case CURLE_OPERATION_TIMEDOUT: {
-            curl_off_t connected = 0;
-            curl_easy_getinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connected);
-            if (connected == 0) return "timed out connecting to " + hostAndPort(t.url);
-            return "timed out: nothing received for " + std::to_string(t.limits.stallTime.count()) + " s from " + t.url;
-        }
+        case CURLE_OPERATION_TIMEDOUT: return describeTimeout(t);
         case CURLE_FILESIZE_EXCEEDED:
         case CURLE_WRITE_ERROR:
             if (code == CURLE_FILESIZE_EXCEEDED || t.tooLarge)
@@ -282,13 +299,34 @@ private:
         case CURLE_RECV_ERROR:
         case CURLE_SEND_ERROR: return "connection to " + hostAndPort(t.url) + " lost: " + detail;
         case CURLE_TOO_MANY_REDIRECTS: return "too many redirects from " + t.url;
-        case CURLE_UNSUPPORTED_PROTOCOL: return "redirected to an unsupported URL from " + t.url;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            if (status >= 300 && status < 400) return "redirected to an unsupported URL from " + t.url;
+            return "no HTTP answer from " + hostAndPort(t.url) + " (garbage status line) for " + t.url;
+        case CURLE_WEIRD_SERVER_REPLY:
+            return "no HTTP answer from " + hostAndPort(t.url) + " (garbage status line) for " + t.url;
         case CURLE_URL_MALFORMAT: return "malformed URL: " + t.url;
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_SSL_CACERT_BADFILE: return "secure connection to " + hostAndPort(t.url) + " failed: " + detail;
         default: return "transfer of " + t.url + " failed: " + detail;
         }
+    }
+
+    // Which bound ended the transfer, told by what had arrived and when.
+    static std::string describeTimeout(const Transfer& t) {
+        using namespace std::chrono;
+        curl_off_t connected = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connected);
+        const auto now = steady_clock::now();
+        const std::string bytes = std::to_string(t.received) + (t.received == 1 ? " byte" : " bytes");
+        if (t.deadline().count() > 0 && now - t.started >= t.deadline() - milliseconds(100))
+            return "not complete within " + std::to_string(t.deadline().count()) + " s (" + bytes +
+                   " received, too slowly) from " + t.url;
+        if (connected == 0) return "timed out connecting to " + hostAndPort(t.url);
+        const std::string stall = std::to_string(t.limits.stallTime.count()) + " s";
+        if (now - t.lastByte >= t.limits.stallTime - milliseconds(100))
+            return "timed out: nothing received for " + stall + " from " + t.url;
+        return "timed out: less than 1 byte a second for " + stall + " (" + bytes + " received) from " + t.url;
     }
 
     void post(const Transfer& t, Outcome outcome) {

@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <thread>
 
@@ -290,6 +293,107 @@ TEST_F(NetTest, UnansweredConnectAndStalledTransferTimeOut) {
 
     for (int fd : fillers) ::close(fd);
     ::close(listener);
+}
+
+// A loopback server that answers every connection with `answer(fd, stop)`
+// after reading the request: for answers no web server would give.
+class RawServer {
+public:
+    using Answer = std::function<void(int fd, const std::atomic<bool>& stop)>;
+    explicit RawServer(Answer answer) : answer_(std::move(answer)) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(listener_, 8);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~RawServer() {
+        stop_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    void serve() {
+        std::vector<std::thread> answers;
+        while (!stop_) {
+            pollfd p{listener_, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            int fd = ::accept(listener_, nullptr, nullptr);
+            if (fd < 0) continue;
+            answers.emplace_back([this, fd] {
+                std::string request;
+                char buffer[1024];
+                while (request.find("\r\n\r\n") == std::string::npos) {
+                    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                    if (n <= 0) break;
+                    request.append(buffer, std::size_t(n));
+                }
+                answer_(fd, stop_);
+                ::close(fd);
+            });
+        }
+        for (auto& t : answers) t.join();
+    }
+
+    Answer answer_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Sends `text`, then one byte of a 1000-byte body every `interval` until told to stop.
+RawServer::Answer drip(std::chrono::milliseconds interval) {
+    return [interval](int fd, const std::atomic<bool>& stop) {
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n";
+        ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+        auto next = std::chrono::steady_clock::now();
+        while (!stop) {
+            if (std::chrono::steady_clock::now() >= next) {
+                if (::send(fd, "x", 1, MSG_NOSIGNAL) != 1) return;
+                next += interval;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+    };
+}
+
+// Every transfer ends by its deadline however steadily a server drips, and
+// the error says what happened: a drip too slow to finish, a trickle below a
+// byte a second, an answer that is not HTTP at all.
+TEST_F(NetTest, SlowDripsEndByTheDeadlineAndErrorsSayWhatHappened) {
+    RawServer fiveAsecond(drip(200ms));
+    RawServer halfAsecond(drip(2000ms));
+    RawServer garbage([](int fd, const std::atomic<bool>&) {
+        const std::string text = "garbage\r\n\r\n";
+        ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+    });
+
+    NetLimits limits;
+    limits.stallTime = 3s;
+    limits.textDeadline = 5s;
+    limits.imageDeadline = 4s;
+    Net net(handOver, log, limits);
+    auto document = net.get(fiveAsecond.url("/feed.xml"), Kind::Text);
+    auto picture = net.get(fiveAsecond.url("/thumb.png"), Kind::Image);
+    auto trickle = net.get(halfAsecond.url("/feed.xml"), Kind::Text);
+    auto nonsense = net.get(garbage.url("/feed.xml"), Kind::Text);
+    auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(drainUntilDone({document, picture, trickle, nonsense}, 15s));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 8s);
+
+    expectFailed(*document, "not complete within 5 s (");
+    expectFailed(*picture, "not complete within 4 s (");
+    expectFailed(*trickle, "timed out: less than 1 byte a second for 3 s");
+    expectFailed(*nonsense, "no HTTP answer from 127.0.0.1:");
+    EXPECT_EQ(nonsense->error().find("redirect"), std::string::npos) << nonsense->error();
 }
 
 TEST_F(NetTest, PngSuiteValidPicturesDecodeAndCorruptOnesFailCleanly) {
