@@ -125,6 +125,34 @@ TEST_F(PlayerPrefsTest, AnUnwritableLocationFailsWithAnErrorLineAndKeepsTheValue
     EXPECT_TRUE(log.lines().back().error);
 }
 
+// A save killed midway leaves its PATH.tmp.PID behind; the next start removes
+// those of processes that are gone, and leaves a live writer's and other files.
+TEST_F(PlayerPrefsTest, TemporariesOfInterruptedSavesAreRemovedAtTheNextStart) {
+    pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    writeFile("{\"level\": 4}");
+    const fs::path sub = fs::path(file).parent_path();
+    struct Case {
+        std::string name;
+        bool kept;
+    } cases[] = {
+        {"prefs.json.tmp." + std::to_string(dead), false},
+        {"prefs.json.tmp." + std::to_string(::getpid()), false},
+        {"prefs.json.tmp.4194304", false}, // above any process id
+        {"prefs.json.tmp." + std::to_string(::getppid()), true},
+        {"prefs.json.tmp.notes", true},
+        {"other.json.tmp." + std::to_string(dead), true},
+    };
+    for (const auto& c : cases) std::ofstream(sub / c.name) << "{\"level\": 9";
+
+    PlayerPrefs prefs(file, log);
+    EXPECT_EQ(prefs.GetInt("level"), 4);
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(sub / c.name), c.kept) << c.name;
+    EXPECT_TRUE(log.lines().empty());
+}
+
 // A writer saving consistent generations is killed at random instants; the
 // file must always hold one whole generation (or not exist yet).
 TEST_F(PlayerPrefsTest, AKillAtAnyInstantLeavesTheOldOrTheNewContent) {
