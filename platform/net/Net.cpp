@@ -25,6 +25,7 @@ struct Net::Outcome {
     std::string error;
     std::string text;
     std::shared_ptr<const Texture> texture;
+    bool logError = false; // a picture that did not decode is told in an error line too
 };
 
 namespace {
@@ -81,7 +82,7 @@ void initCurlOnce() {
 
 class Net::Worker {
 public:
-    Worker(HandOver& handOver, Log& log) : handOver_(handOver) {
+    Worker(HandOver& handOver, Log& log) : handOver_(handOver), log_(log) {
         initCurlOnce();
         multi_ = curl_multi_init();
         if (!multi_) {
@@ -267,10 +268,12 @@ private:
         } else if (t->kind == WebRequest::Kind::Image) {
             auto texture = std::make_shared<Texture>();
             std::string problem = decodeImage(t->body, t->limits.maxImagePixels, *texture);
-            if (problem.empty())
+            if (problem.empty()) {
                 outcome.texture = std::move(texture);
-            else
+            } else {
                 outcome.error = "cannot decode image " + t->url + ": " + problem;
+                outcome.logError = true;
+            }
         } else {
             outcome.text = std::move(t->body);
         }
@@ -330,11 +333,15 @@ private:
     }
 
     void post(const Transfer& t, Outcome outcome) {
-        handOver_.post(
-            [owner = t.owner, outcome = std::move(outcome)]() mutable { Net::deliverOutcome(owner, outcome); });
+        handOver_.post([owner = t.owner, outcome = std::move(outcome), &log = log_]() mutable {
+            const bool logError = outcome.logError;
+            std::string error = outcome.error;
+            if (Net::deliverOutcome(owner, outcome) && logError) log.error(error);
+        });
     }
 
     HandOver& handOver_;
+    Log& log_; // outlives the hand-over's results (it belongs to the app)
     CURLM* multi_ = nullptr;
     std::thread thread_;
     std::mutex mutex_;
@@ -371,14 +378,15 @@ void Net::deliverProgress(const std::weak_ptr<WebRequest>& request, float progre
     if (auto r = request.lock(); r && !r->done_) r->progress_ = std::max(r->progress_, progress);
 }
 
-void Net::deliverOutcome(const std::weak_ptr<WebRequest>& request, Outcome& outcome) {
+bool Net::deliverOutcome(const std::weak_ptr<WebRequest>& request, Outcome& outcome) {
     auto r = request.lock();
-    if (!r || r->done_) return;
+    if (!r || r->done_) return false;
     r->done_ = true;
     r->error_ = std::move(outcome.error);
     r->text_ = std::move(outcome.text);
     r->texture_ = std::move(outcome.texture);
     if (r->error_.empty()) r->progress_ = 1.0f;
+    return true;
 }
 
 } // namespace gw

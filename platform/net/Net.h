@@ -59,7 +59,8 @@ private:
     class Worker;
     struct Outcome;
     static void deliverProgress(const std::weak_ptr<WebRequest>& request, float progress);
-    static void deliverOutcome(const std::weak_ptr<WebRequest>& request, Outcome& outcome);
+    // False when nobody takes it (the request is gone or already done).
+    static bool deliverOutcome(const std::weak_ptr<WebRequest>& request, Outcome& outcome);
 
     HandOver& handOver_;
     NetLimits limits_;

@@ -418,6 +418,12 @@ TEST_F(NetTest, PngSuiteValidPicturesDecodeAndCorruptOnesFailCleanly) {
         const WebRequest& r = *requests[i];
         if (name[0] == 'x') {
             expectFailed(r, "cannot decode image");
+            // Told in an error line as well, once.
+            auto lines = log.lines();
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [&](const LogLine& l) { return l.error && l.text == r.error(); }),
+                      1)
+                << name;
             continue;
         }
         ASSERT_EQ(r.error(), "") << name;
