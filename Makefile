@@ -1,7 +1,8 @@
-# The two commands of the quick start. Both install what is missing first.
+# The two commands of the quick start, and the fuzz run. Each installs what is missing first.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
 
-.PHONY: play test
+.PHONY: play test fuzz
 
 play:
 	scripts/install-deps
@@ -14,3 +15,11 @@ test:
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
 	ctest --preset dev -j $(JOBS)
+
+# Builds every fuzz target (clang-14 libFuzzer, AddressSanitizer, UBSan) and
+# runs each for FUZZ_SECONDS from its seed corpus; any finding fails.
+fuzz:
+	scripts/install-deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --preset fuzz -j $(JOBS) --timeout $$(( $(FUZZ_SECONDS) + 300 ))

@@ -22,21 +22,30 @@ AppHost::~AppHost() {
 }
 
 void AppHost::start() {
+    bool emptyInMemory = false;
     if (options_.fresh) {
+        // A file that cannot be removed would be read back as the old content:
+        // the run still starts empty, and says why the file remains.
         std::error_code ec;
         std::filesystem::remove(config_.prefsPath, ec);
+        if (ec) {
+            log_.error("--fresh: cannot remove preferences file " + config_.prefsPath + ": " + ec.message() +
+                       "; starting with empty preferences in memory");
+            emptyInMemory = true;
+        }
     }
-    beginRun();
+    beginRun(emptyInMemory);
 }
 
 void AppHost::restart() {
     endRun();
-    beginRun();
+    beginRun(false);
 }
 
-void AppHost::beginRun() {
+void AppHost::beginRun(bool emptyPrefs) {
     run_ = std::make_unique<Context>(config_, log_);
-    run_->get<PlayerPrefs>();
+    PlayerPrefs& prefs = run_->get<PlayerPrefs>();
+    if (emptyPrefs) prefs.DeleteAll();
     installSettings(*run_, settings_);
     run_->get<SceneManager>().loadFirstScene(options_.scene);
 }

@@ -37,7 +37,7 @@ public:
     std::vector<std::string> takeAdCalls();
 
 private:
-    void beginRun();
+    void beginRun(bool emptyPrefs);
     void endRun();
 
     Options options_;

@@ -20,6 +20,13 @@ using nlohmann::json;
 
 namespace {
 
+// White space and control characters alike separate words and are trimmed:
+// a line of a lone vertical tab, form feed or escape is a blank line.
+bool isBlank(char c) {
+    auto u = static_cast<unsigned char>(c);
+    return u <= 0x20 || u == 0x7f;
+}
+
 struct Token {
     std::string text;
     std::size_t start;
@@ -30,7 +37,7 @@ std::vector<Token> tokenize(const std::string& line) {
     std::vector<Token> tokens;
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        while (i < line.size() && isBlank(line[i])) ++i;
         if (i >= line.size()) break;
         std::size_t start = i;
         if (line[i] == '"') {
@@ -38,7 +45,7 @@ std::vector<Token> tokenize(const std::string& line) {
             while (i < line.size() && line[i] != '"') i += line[i] == '\\' ? 2 : 1;
             i = std::min(i + 1, line.size());
         } else {
-            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+            while (i < line.size() && !isBlank(line[i])) ++i;
         }
         tokens.push_back({line.substr(start, i - start), start});
     }
@@ -54,7 +61,7 @@ std::string stripComment(const std::string& line) {
             ++i;
         } else if (c == '"') {
             quoted = !quoted;
-        } else if (c == '#' && !quoted && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) {
+        } else if (c == '#' && !quoted && (i == 0 || isBlank(line[i - 1]))) {
             return line.substr(0, i);
         }
     }
@@ -62,10 +69,10 @@ std::string stripComment(const std::string& line) {
 }
 
 std::string trim(const std::string& s) {
-    std::size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return "";
-    std::size_t b = s.find_last_not_of(" \t\r\n");
-    return s.substr(a, b - a + 1);
+    std::size_t a = 0, b = s.size();
+    while (a < b && isBlank(s[a])) ++a;
+    while (b > a && isBlank(s[b - 1])) --b;
+    return s.substr(a, b - a);
 }
 
 // A count of frames or an index; a count that does not fit a 32-bit integer
@@ -330,6 +337,7 @@ void Console::runLine(const std::string& rawLine, int lineNumber) {
     std::string line = trim(stripComment(rawLine));
     if (line.empty()) return;
     std::vector<Token> tokens = tokenize(line);
+    if (tokens.empty()) return;
     std::vector<std::string> w;
     for (auto& t : tokens) w.push_back(t.text);
     auto restAfter = [&](std::size_t n) { return n < tokens.size() ? line.substr(tokens[n].start) : std::string(); };

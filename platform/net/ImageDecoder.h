@@ -10,10 +10,11 @@
 
 namespace gw {
 
-// Decodes PNG, JPEG, BMP, GIF and the other formats stb_image reads into
-// `out`. Returns an empty text on success, otherwise why it failed. PNG chunk
-// checksums are verified first: the decoder itself ignores them and would
-// show a damaged file as garbage.
+// Decodes a PNG (libpng) or a JPEG (libjpeg-turbo) into `out`; every other
+// format is refused. Returns an empty text on success, otherwise why it
+// failed. The size the header declares is checked against `maxPixels` before
+// any pixel is decoded, and any damage the decoder notices (a bad checksum,
+// a truncated file, an undefined table) is a failure, not a partly grey picture.
 std::string decodeImage(std::string_view bytes, std::size_t maxPixels, Texture& out);
 
 } // namespace gw

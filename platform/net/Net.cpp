@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <thread>
@@ -24,6 +25,7 @@ struct Net::Outcome {
     std::string error;
     std::string text;
     std::shared_ptr<const Texture> texture;
+    bool logError = false; // a picture that did not decode is told in an error line too
 };
 
 namespace {
@@ -80,7 +82,7 @@ void initCurlOnce() {
 
 class Net::Worker {
 public:
-    Worker(HandOver& handOver, Log& log) : handOver_(handOver) {
+    Worker(HandOver& handOver, Log& log) : handOver_(handOver), log_(log) {
         initCurlOnce();
         multi_ = curl_multi_init();
         if (!multi_) {
@@ -129,17 +131,33 @@ private:
         CURL* easy = nullptr;
         std::string body;
         bool tooLarge = false;
+        // Everything received, headers included, and when the last of it came.
+        std::size_t received = 0;
+        std::chrono::steady_clock::time_point started, lastByte;
         float postedProgress = 0.0f;
         char errorBuffer[CURL_ERROR_SIZE] = {};
 
         std::size_t maxBytes() const {
             return kind == WebRequest::Kind::Image ? limits.maxImageBytes : limits.maxTextBytes;
         }
+        std::chrono::seconds deadline() const {
+            return kind == WebRequest::Kind::Image ? limits.imageDeadline : limits.textDeadline;
+        }
+        void arrived(std::size_t bytes) {
+            received += bytes;
+            lastByte = std::chrono::steady_clock::now();
+        }
     };
+
+    static std::size_t onHeader(char*, std::size_t size, std::size_t count, void* user) {
+        static_cast<Transfer*>(user)->arrived(size * count);
+        return size * count;
+    }
 
     static std::size_t onData(char* data, std::size_t size, std::size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
         std::size_t bytes = size * count;
+        t->arrived(bytes);
         // Checked here as well as through CURLOPT_MAXFILESIZE, which only
         // sees a Content-Length: a chunked answer has none.
         if (t->body.size() + bytes > t->maxBytes()) {
@@ -195,6 +213,7 @@ private:
         CURL* easy = curl_easy_init();
         if (!easy) return post(*t, Outcome{"cannot start a transfer for " + t->url, {}, {}});
         t->easy = easy;
+        t->started = t->lastByte = std::chrono::steady_clock::now();
         const NetLimits& limits = t->limits;
         curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -212,10 +231,14 @@ private:
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, long(limits.stallTime.count()));
         }
+        if (t->deadline().count() > 0)
+            curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(std::chrono::milliseconds(t->deadline()).count()));
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t->maxBytes()));
         curl_easy_setopt(easy, CURLOPT_USERAGENT, "Groundwork/0.1");
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Worker::onData);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Worker::onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Worker::onProgress);
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t.get());
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
@@ -245,10 +268,12 @@ private:
         } else if (t->kind == WebRequest::Kind::Image) {
             auto texture = std::make_shared<Texture>();
             std::string problem = decodeImage(t->body, t->limits.maxImagePixels, *texture);
-            if (problem.empty())
+            if (problem.empty()) {
                 outcome.texture = std::move(texture);
-            else
+            } else {
                 outcome.error = "cannot decode image " + t->url + ": " + problem;
+                outcome.logError = true;
+            }
         } else {
             outcome.text = std::move(t->body);
         }
@@ -265,12 +290,7 @@ private:
         case CURLE_COULDNT_CONNECT: return "cannot connect to " + hostAndPort(t.url);
         case CURLE_COULDNT_RESOLVE_HOST: return "cannot resolve host of " + t.url;
         case CURLE_COULDNT_RESOLVE_PROXY: return "cannot resolve proxy for " + t.url;
-        case CURLE_OPERATION_TIMEDOUT: {
-            curl_off_t connected = 0;
-            curl_easy_getinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connected);
-            if (connected == 0) return "timed out connecting to " + hostAndPort(t.url);
-            return "timed out: nothing received for " + std::to_string(t.limits.stallTime.count()) + " s from " + t.url;
-        }
+        case CURLE_OPERATION_TIMEDOUT: return describeTimeout(t);
         case CURLE_FILESIZE_EXCEEDED:
         case CURLE_WRITE_ERROR:
             if (code == CURLE_FILESIZE_EXCEEDED || t.tooLarge)
@@ -282,7 +302,11 @@ private:
         case CURLE_RECV_ERROR:
         case CURLE_SEND_ERROR: return "connection to " + hostAndPort(t.url) + " lost: " + detail;
         case CURLE_TOO_MANY_REDIRECTS: return "too many redirects from " + t.url;
-        case CURLE_UNSUPPORTED_PROTOCOL: return "redirected to an unsupported URL from " + t.url;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            if (status >= 300 && status < 400) return "redirected to an unsupported URL from " + t.url;
+            return "no HTTP answer from " + hostAndPort(t.url) + " (garbage status line) for " + t.url;
+        case CURLE_WEIRD_SERVER_REPLY:
+            return "no HTTP answer from " + hostAndPort(t.url) + " (garbage status line) for " + t.url;
         case CURLE_URL_MALFORMAT: return "malformed URL: " + t.url;
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CONNECT_ERROR:
@@ -291,12 +315,33 @@ private:
         }
     }
 
+    // Which bound ended the transfer, told by what had arrived and when.
+    static std::string describeTimeout(const Transfer& t) {
+        using namespace std::chrono;
+        curl_off_t connected = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connected);
+        const auto now = steady_clock::now();
+        const std::string bytes = std::to_string(t.received) + (t.received == 1 ? " byte" : " bytes");
+        if (t.deadline().count() > 0 && now - t.started >= t.deadline() - milliseconds(100))
+            return "not complete within " + std::to_string(t.deadline().count()) + " s (" + bytes +
+                   " received, too slowly) from " + t.url;
+        if (connected == 0) return "timed out connecting to " + hostAndPort(t.url);
+        const std::string stall = std::to_string(t.limits.stallTime.count()) + " s";
+        if (now - t.lastByte >= t.limits.stallTime - milliseconds(100))
+            return "timed out: nothing received for " + stall + " from " + t.url;
+        return "timed out: less than 1 byte a second for " + stall + " (" + bytes + " received) from " + t.url;
+    }
+
     void post(const Transfer& t, Outcome outcome) {
-        handOver_.post(
-            [owner = t.owner, outcome = std::move(outcome)]() mutable { Net::deliverOutcome(owner, outcome); });
+        handOver_.post([owner = t.owner, outcome = std::move(outcome), &log = log_]() mutable {
+            const bool logError = outcome.logError;
+            std::string error = outcome.error;
+            if (Net::deliverOutcome(owner, outcome) && logError) log.error(error);
+        });
     }
 
     HandOver& handOver_;
+    Log& log_; // outlives the hand-over's results (it belongs to the app)
     CURLM* multi_ = nullptr;
     std::thread thread_;
     std::mutex mutex_;
@@ -333,14 +378,15 @@ void Net::deliverProgress(const std::weak_ptr<WebRequest>& request, float progre
     if (auto r = request.lock(); r && !r->done_) r->progress_ = std::max(r->progress_, progress);
 }
 
-void Net::deliverOutcome(const std::weak_ptr<WebRequest>& request, Outcome& outcome) {
+bool Net::deliverOutcome(const std::weak_ptr<WebRequest>& request, Outcome& outcome) {
     auto r = request.lock();
-    if (!r || r->done_) return;
+    if (!r || r->done_) return false;
     r->done_ = true;
     r->error_ = std::move(outcome.error);
     r->text_ = std::move(outcome.text);
     r->texture_ = std::move(outcome.texture);
     if (r->error_.empty()) r->progress_ = 1.0f;
+    return true;
 }
 
 } // namespace gw

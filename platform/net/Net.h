@@ -22,7 +22,14 @@ struct NetLimits {
     std::size_t maxImageBytes = 8 * 1024 * 1024; // a larger picture file ends in an error
     std::size_t maxImagePixels = 4096 * 4096;    // a picture that would decode larger ends in an error
     std::chrono::milliseconds connectTimeout{15000};
-    std::chrono::seconds stallTime{30}; // no byte received for this long ends the transfer
+    // Less than a byte a second for this long ends the transfer.
+    std::chrono::seconds stallTime{30};
+    // A whole transfer, connecting included, ends after this however steadily
+    // bytes arrive: a server that drips a few bytes a second never stalls but
+    // would otherwise hold the request for ever. Generous for what the game
+    // fetches (documents of a few KB, pictures of a few hundred KB).
+    std::chrono::seconds textDeadline{60};
+    std::chrono::seconds imageDeadline{120};
     int maxRedirects = 5;
 };
 
@@ -52,7 +59,8 @@ private:
     class Worker;
     struct Outcome;
     static void deliverProgress(const std::weak_ptr<WebRequest>& request, float progress);
-    static void deliverOutcome(const std::weak_ptr<WebRequest>& request, Outcome& outcome);
+    // False when nobody takes it (the request is gone or already done).
+    static bool deliverOutcome(const std::weak_ptr<WebRequest>& request, Outcome& outcome);
 
     HandOver& handOver_;
     NetLimits limits_;

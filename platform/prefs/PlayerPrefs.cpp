@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,6 +45,26 @@ bool isUtf8Text(const std::string& key) {
     }
 }
 
+// A save writes PATH.tmp.PID and renames it over PATH; a save killed midway
+// leaves that temporary behind. Removes those whose writer is gone (or is
+// this very process, which is saving nothing while it starts); a temporary of
+// another live process may be a save in progress and is left alone.
+void removeStaleTemporaries(const fs::path& target) {
+    const std::string prefix = target.filename().string() + ".tmp.";
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t writer = static_cast<pid_t>(std::stol(digits));
+        const bool gone = writer <= 0 || (::kill(writer, 0) != 0 && errno == ESRCH);
+        std::error_code ignored;
+        if (gone || writer == ::getpid()) fs::remove(it->path(), ignored);
+    }
+}
+
 void syncDirectory(const fs::path& dir) {
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return;
@@ -56,6 +77,7 @@ PlayerPrefs::PlayerPrefs(Context& ctx)
     : PlayerPrefs(ctx.config().prefsPath.empty() ? defaultPath() : ctx.config().prefsPath, ctx.log()) {}
 
 PlayerPrefs::PlayerPrefs(std::string path, Log& log) : path_(std::move(path)), log_(log) {
+    removeStaleTemporaries(path_);
     std::error_code ec;
     if (!fs::exists(path_, ec)) return;
     std::ifstream in(path_, std::ios::binary);

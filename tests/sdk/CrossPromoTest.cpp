@@ -425,7 +425,7 @@ TEST(CrossPromoFeed, TheSampleSiteRotationSkipsThisApp) {
 // ASCII.
 TEST(CrossPromoFeed, AWellFormedFeedReadsWithReferencesAndCharacterData) {
     ServedFolder site;
-    site.write("thumb.png", "not a picture");
+    site.write("thumb.png", readFile(GW_SOURCE_DIR "/content/studio-web/varuzurudivize/thumbs/crane.png"));
     ASSERT_TRUE(site.running()) << site.failure();
     site.write(feedPath,
                "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE games>\n<!-- feed -->\n"

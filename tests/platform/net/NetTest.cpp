@@ -3,17 +3,21 @@
 #include "platform/net/Net.h"
 #include "platform/core/HandOver.h"
 #include "platform/core/Log.h"
+#include "platform/net/ImageDecoder.h"
 #include "tests/platform/net/StudioServerProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <thread>
 
@@ -291,9 +295,110 @@ TEST_F(NetTest, UnansweredConnectAndStalledTransferTimeOut) {
     ::close(listener);
 }
 
+// A loopback server that answers every connection with `answer(fd, stop)`
+// after reading the request: for answers no web server would give.
+class RawServer {
+public:
+    using Answer = std::function<void(int fd, const std::atomic<bool>& stop)>;
+    explicit RawServer(Answer answer) : answer_(std::move(answer)) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(listener_, 8);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~RawServer() {
+        stop_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    void serve() {
+        std::vector<std::thread> answers;
+        while (!stop_) {
+            pollfd p{listener_, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            int fd = ::accept(listener_, nullptr, nullptr);
+            if (fd < 0) continue;
+            answers.emplace_back([this, fd] {
+                std::string request;
+                char buffer[1024];
+                while (request.find("\r\n\r\n") == std::string::npos) {
+                    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                    if (n <= 0) break;
+                    request.append(buffer, std::size_t(n));
+                }
+                answer_(fd, stop_);
+                ::close(fd);
+            });
+        }
+        for (auto& t : answers) t.join();
+    }
+
+    Answer answer_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Sends `text`, then one byte of a 1000-byte body every `interval` until told to stop.
+RawServer::Answer drip(std::chrono::milliseconds interval) {
+    return [interval](int fd, const std::atomic<bool>& stop) {
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n";
+        ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+        auto next = std::chrono::steady_clock::now();
+        while (!stop) {
+            if (std::chrono::steady_clock::now() >= next) {
+                if (::send(fd, "x", 1, MSG_NOSIGNAL) != 1) return;
+                next += interval;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+    };
+}
+
+// Every transfer ends by its deadline however steadily a server drips, and
+// the error says what happened: a drip too slow to finish, a trickle below a
+// byte a second, an answer that is not HTTP at all.
+TEST_F(NetTest, SlowDripsEndByTheDeadlineAndErrorsSayWhatHappened) {
+    RawServer fiveAsecond(drip(200ms));
+    RawServer halfAsecond(drip(2000ms));
+    RawServer garbage([](int fd, const std::atomic<bool>&) {
+        const std::string text = "garbage\r\n\r\n";
+        ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+    });
+
+    NetLimits limits;
+    limits.stallTime = 3s;
+    limits.textDeadline = 5s;
+    limits.imageDeadline = 4s;
+    Net net(handOver, log, limits);
+    auto document = net.get(fiveAsecond.url("/feed.xml"), Kind::Text);
+    auto picture = net.get(fiveAsecond.url("/thumb.png"), Kind::Image);
+    auto trickle = net.get(halfAsecond.url("/feed.xml"), Kind::Text);
+    auto nonsense = net.get(garbage.url("/feed.xml"), Kind::Text);
+    auto before = std::chrono::steady_clock::now();
+    EXPECT_TRUE(drainUntilDone({document, picture, trickle, nonsense}, 15s));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 8s);
+
+    expectFailed(*document, "not complete within 5 s (");
+    expectFailed(*picture, "not complete within 4 s (");
+    expectFailed(*trickle, "timed out: less than 1 byte a second for 3 s");
+    expectFailed(*nonsense, "no HTTP answer from 127.0.0.1:");
+    EXPECT_EQ(nonsense->error().find("redirect"), std::string::npos) << nonsense->error();
+}
+
 TEST_F(NetTest, PngSuiteValidPicturesDecodeAndCorruptOnesFailCleanly) {
     const fs::path corpus = fs::path(GW_CORPORA_DIR) / "pngsuite" / "png";
-    if (!fs::is_directory(corpus)) GTEST_SKIP() << "no PngSuite corpus at " << corpus;
+    ASSERT_TRUE(fs::is_directory(corpus)) << corpus;
     test::StudioServerProcess server(corpus.string());
     ASSERT_TRUE(server.running()) << server.failure();
     Net net(handOver, log);
@@ -313,6 +418,12 @@ TEST_F(NetTest, PngSuiteValidPicturesDecodeAndCorruptOnesFailCleanly) {
         const WebRequest& r = *requests[i];
         if (name[0] == 'x') {
             expectFailed(r, "cannot decode image");
+            // Told in an error line as well, once.
+            auto lines = log.lines();
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [&](const LogLine& l) { return l.error && l.text == r.error(); }),
+                      1)
+                << name;
             continue;
         }
         ASSERT_EQ(r.error(), "") << name;
@@ -329,6 +440,68 @@ TEST_F(NetTest, PngSuiteValidPicturesDecodeAndCorruptOnesFailCleanly) {
         EXPECT_EQ(t.width, at(16)) << name;
         EXPECT_EQ(t.height, at(20)) << name;
     }
+}
+
+std::string fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Pictures from outside are PNG or JPEG only. JPEGs that broke the earlier
+// decoder (undefined or oversized Huffman tables: reads of uninitialised
+// memory, writes past its tables, an assertion that killed the game) and
+// pictures of every other format end as a reason; a sound JPEG decodes.
+TEST(ImageDecoder, HostileJpegsAndOtherFormatsEndAsAReason) {
+    const fs::path regressions = fs::path(GW_CORPORA_DIR) / "regressions" / "images";
+    ASSERT_TRUE(fs::is_directory(regressions)) << regressions;
+    int jpegs = 0;
+    for (const auto& entry : fs::directory_iterator(regressions)) {
+        Texture t;
+        std::string why = decodeImage(fileBytes(entry.path()), 4096 * 4096, t);
+        EXPECT_EQ(why.rfind("JPEG: ", 0), 0u) << entry.path().filename() << " -> '" << why << "'";
+        EXPECT_TRUE(t.rgba.empty()) << entry.path().filename();
+        ++jpegs;
+    }
+    EXPECT_GT(jpegs, 10);
+
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string why;
+    } cases[] = {
+        {"0xff filler", std::string(16000, '\xff'), "not a PNG or JPEG picture"},
+        {"JPEG start only", "\xff\xd8\xff"s, "JPEG: "},
+        {"BMP",
+         "BM\x3a\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0\0\0\0\0\x04\0\0\0"
+         "\x13\x0b\0\0\x13\x0b\0\0\0\0\0\0\0\0\0\0\x10\x20\x30\0"s,
+         "not a PNG or JPEG picture"},
+        {"GIF", "GIF89a\x01\0\x01\0\x80\0\0\xff\xff\xff\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02D\x01\0;"s,
+         "not a PNG or JPEG picture"},
+        {"TGA", "\0\0\x02\0\0\0\0\0\0\0\0\0\x01\0\x01\0\x18\0\x10\x20\x30"s, "not a PNG or JPEG picture"},
+        {"PNM", "P6\n1 1\n255\n\x10\x20\x30"s, "not a PNG or JPEG picture"},
+        {"HDR", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 1\n\x80\x80\x80\x80"s, "not a PNG or JPEG picture"},
+    };
+    for (const auto& c : cases) {
+        Texture t;
+        std::string why = decodeImage(c.bytes, 4096 * 4096, t);
+        EXPECT_EQ(why.substr(0, c.why.size()), c.why) << c.what << " -> '" << why << "'";
+        EXPECT_TRUE(t.rgba.empty()) << c.what;
+    }
+
+    const std::string jpeg = fileBytes(fs::path(GW_SOURCE_DIR) / "tests/fixtures/net/sample-24x16.jpg");
+    Texture small;
+    EXPECT_EQ(decodeImage(jpeg, 24 * 16 - 1, small), "24x16 is more than 383 pixels");
+    Texture t;
+    ASSERT_EQ(decodeImage(jpeg, 4096 * 4096, t), "");
+    ASSERT_EQ(t.width, 24);
+    ASSERT_EQ(t.height, 16);
+    ASSERT_EQ(t.rgba.size(), 24u * 16u * 4u);
+    // The top left quarter is orange-yellow, opaque.
+    EXPECT_NEAR(t.rgba[0], 230, 12);
+    EXPECT_NEAR(t.rgba[1], 180, 12);
+    EXPECT_NEAR(t.rgba[2], 40, 12);
+    EXPECT_EQ(t.rgba[3], 255);
 }
 
 TEST_F(NetTest, DestroyingNetMidTransferIsPromptAndPostsNothingAfter) {

@@ -80,7 +80,7 @@ TEST_F(PlayerPrefsTest, CorruptOrForeignFilesAreReportedAndReadAsEmpty) {
 // integer values (or as empty, with an error line), and the next save writes a file that reads back.
 TEST_F(PlayerPrefsTest, HostileJsonFilesReadAsEmptyOrTheirIntegersAndSaveCleanly) {
     fs::path corpus = std::string(GW_CORPORA_DIR) + "/json-test-suite/test_parsing";
-    if (!fs::is_directory(corpus)) GTEST_SKIP() << "the JSON test suite is not on this machine";
+    ASSERT_TRUE(fs::is_directory(corpus)) << corpus;
     int files = 0;
     for (const auto& entry : fs::directory_iterator(corpus)) {
         SCOPED_TRACE(entry.path().filename().string());
@@ -123,6 +123,34 @@ TEST_F(PlayerPrefsTest, AnUnwritableLocationFailsWithAnErrorLineAndKeepsTheValue
     EXPECT_FALSE(prefs.Save());
     EXPECT_EQ(prefs.GetInt("level"), 2);
     EXPECT_TRUE(log.lines().back().error);
+}
+
+// A save killed midway leaves its PATH.tmp.PID behind; the next start removes
+// those of processes that are gone, and leaves a live writer's and other files.
+TEST_F(PlayerPrefsTest, TemporariesOfInterruptedSavesAreRemovedAtTheNextStart) {
+    pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    writeFile("{\"level\": 4}");
+    const fs::path sub = fs::path(file).parent_path();
+    struct Case {
+        std::string name;
+        bool kept;
+    } cases[] = {
+        {"prefs.json.tmp." + std::to_string(dead), false},
+        {"prefs.json.tmp." + std::to_string(::getpid()), false},
+        {"prefs.json.tmp.4194304", false}, // above any process id
+        {"prefs.json.tmp." + std::to_string(::getppid()), true},
+        {"prefs.json.tmp.notes", true},
+        {"other.json.tmp." + std::to_string(dead), true},
+    };
+    for (const auto& c : cases) std::ofstream(sub / c.name) << "{\"level\": 9";
+
+    PlayerPrefs prefs(file, log);
+    EXPECT_EQ(prefs.GetInt("level"), 4);
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(sub / c.name), c.kept) << c.name;
+    EXPECT_TRUE(log.lines().empty());
 }
 
 // A writer saving consistent generations is killed at random instants; the

@@ -209,7 +209,7 @@ TEST_F(SceneTest, ObjectsDeeperThanTheBoundAreSkipped) {
 // so each is one error line and an empty scene, and none crashes.
 TEST_F(SceneTest, HostileJsonFilesNeverCrash) {
     std::filesystem::path dir = std::string(GW_CORPORA_DIR) + "/json-test-suite/test_parsing";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "the JSON test suite is not on this machine";
+    ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         const std::string file = entry.path().string();

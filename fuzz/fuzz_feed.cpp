@@ -1,0 +1,24 @@
+// Fuzz target: a promotion feed as the feed reader takes it apart: the
+// strict XML reading, the selection of its count and game elements, their
+// texts and their ids.
+#include "platform/xml/XmlDocument.h"
+#include "sdk/promo/PromoFeedReader.h"
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    pugi::xml_document doc;
+    std::string why;
+    if (!gw::readXmlDocument({reinterpret_cast<const char*>(data), size}, doc, why)) return 0;
+    int id = 0;
+    for (const auto& count : doc.select_nodes("games/count"))
+        gw::PromoFeedReader::parseFeedId(count.node().attribute("id").value(), id);
+    for (const auto& game : doc.select_nodes("games/game")) {
+        gw::PromoFeedReader::parseFeedId(game.node().attribute("id").value(), id);
+        for (const char* name : {"promoText", "thumbURL", "Link", "bundleId", "adsEnabled"})
+            gw::xmlInnerText(game.node().child(name));
+    }
+    return 0;
+}
