@@ -295,7 +295,7 @@ struct PhysicsWorld::Impl {
         for (std::size_t i = 0; i < entries.size(); ++i) {
             Entry& e = *entries[i];
             syncEntry(e);
-            if (e.inWorld && !e.sig.trigger) {
+            if (e.inWorld && !e.sig.trigger && e.sig.kind == ColliderShape::Kind::Box) {
                 btVector3 lo, hi;
                 e.body->getAabb(lo, hi);
                 lowest = std::min(lowest, lo.y());
@@ -468,6 +468,36 @@ SweepHit PhysicsWorld::sweepCapsule(const Vec3& from, const Vec3& to, float radi
 SweepHit PhysicsWorld::sweepSphere(const Vec3& from, const Vec3& to, float radius, const Collider* ignore) {
     btSphereShape shape(radius);
     return impl_->sweep(shape, from, to, ignore);
+}
+
+SweepHit PhysicsWorld::raycast(const Vec3& from, const Vec3& to, const Collider* ignore) {
+    SweepHit result;
+    btVector3 a = toBt(from), b = toBt(to);
+    if (!inRange(a) || !inRange(b) || (b - a).length2() < 1e-16f) return result;
+    if (!impl_->fresh) impl_->sync();
+    struct Callback : btCollisionWorld::ClosestRayResultCallback {
+        const Impl* impl;
+        const Collider* ignore;
+        Callback(const Impl* i, const Collider* ig, const btVector3& f, const btVector3& t)
+            : ClosestRayResultCallback(f, t), impl(i), ignore(ig) {
+            m_collisionFilterGroup = MovingGroup;
+            m_collisionFilterMask = FixedGroup | MovingGroup;
+        }
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+            return !impl->ignored(static_cast<const btCollisionObject*>(proxy->m_clientObject), ignore);
+        }
+    };
+    Callback cb(impl_.get(), ignore, a, b);
+    impl_->world.rayTest(a, b, cb);
+    if (!cb.hasHit()) return result;
+    result.hit = true;
+    result.fraction = cb.m_closestHitFraction;
+    result.point = toVec(cb.m_hitPointWorld);
+    result.normal = toVec(cb.m_hitNormalWorld.normalized());
+    auto* e = static_cast<const Impl::Entry*>(cb.m_collisionObject->getUserPointer());
+    result.object = e && e->collider ? &e->collider->gameObject() : nullptr;
+    return result;
 }
 
 std::vector<Penetration> PhysicsWorld::capsulePenetrations(const Vec3& at, float radius, float height,

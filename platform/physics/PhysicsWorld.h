@@ -57,6 +57,8 @@ public:
     // to `to` against solid shapes, ignoring `ignore`'s own shape.
     SweepHit sweepCapsule(const Vec3& from, const Vec3& to, float radius, float height, const Collider* ignore);
     SweepHit sweepSphere(const Vec3& from, const Vec3& to, float radius, const Collider* ignore);
+    // The first solid surface on the segment, with that surface's own normal.
+    SweepHit raycast(const Vec3& from, const Vec3& to, const Collider* ignore);
     std::vector<Penetration> capsulePenetrations(const Vec3& at, float radius, float height, const Collider* ignore);
     // Puts `collider`'s shape where its object is now (after code moved it
     // within a step), so that later queries and the step see it there.
