@@ -172,6 +172,20 @@ TEST_F(CharacterTest, RidesAMovingPlatform) {
     EXPECT_TRUE(errors().empty());
 }
 
+// A character that also carries a box of its own (and a tool with one) is
+// not held back by them.
+TEST_F(CharacterTest, ItsOwnShapesDoNotStopIt) {
+    floor();
+    auto* c = character({0, 0, 0});
+    c->gameObject().addComponent<BoxCollider>()->size = {0.6f, 1.8f, 0.6f};
+    auto tool = ctx.newObject("Tool");
+    tool->transform().localPosition = {0.4f, 0.9f, 0.3f};
+    ctx.attach(std::move(tool), &c->gameObject(), nullptr)->addComponent<BoxCollider>()->size = {0.1f, 0.6f, 0.1f};
+    walk({0, 1}, 1);
+    EXPECT_NEAR(at(c).z, 3, 0.1f);
+    EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(CharacterTest, WalksInTheCamerasFrame) {
     floor();
     GameObject* cam = make("Camera", {0, 2, -4});

@@ -209,6 +209,24 @@ TEST_F(PhysicsWorldTest, AFrozenBodyStaysAndFallsOnceReleasedThenRestsOnTheFloor
     EXPECT_TRUE(errors().empty());
 }
 
+// A kinematic platform moved by code (a glide) pushes a crate standing in its way.
+TEST_F(PhysicsWorldTest, AKinematicBodyMovedByCodePushesADynamicOne) {
+    GameObject* floor = make("Floor", {0, -0.5f, 0});
+    box(floor, {20, 1, 20});
+    GameObject* crate = make("Crate", {1, 0.25f, 0});
+    box(crate, {0.5f, 0.5f, 0.5f});
+    crate->addComponent<Rigidbody>();
+    GameObject* pusher = mover({-1, 0.25f, 0});
+    steps(10);
+    for (int i = 0; i < 100; ++i) {
+        pusher->transform().localPosition.x += 0.03f;
+        steps(1);
+    }
+    EXPECT_GT(crate->transform().position().x, pusher->transform().position().x + 0.3f);
+    EXPECT_GT(crate->transform().position().x, 2.0f);
+    EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(PhysicsWorldTest, BadSizesPositionsAndMassesAreReportedAndKeptOutOfTheWorld) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     GameObject* floor = make("Floor", {0, -0.5f, 0});
