@@ -98,6 +98,26 @@ TEST_F(PhysicsWorldTest, WalkingThroughAVolumeGivesEnterOnceStayEveryStepExitOnc
     EXPECT_TRUE(errors().empty());
 }
 
+// Leaving one volume and entering the next in the same step: the exit comes
+// first, then the moments in the order the volumes joined the world.
+TEST_F(PhysicsWorldTest, MomentsOfAStepComeExitsFirstThenInTheOrderShapesJoined) {
+    GameObject* far = make("Far", {3, 0, 0});
+    box(far, {1, 1, 1}, true);
+    GameObject* left = make("Left", {0, 0, 0});
+    box(left, {1, 1, 1}, true);
+    GameObject* right = make("Right", {1.2f, 0, 0});
+    box(right, {1, 1, 1}, true);
+    GameObject* m = mover({-0.3f, 0, 0});
+    auto* heard = m->addComponent<Heard>();
+    steps(1);
+    m->transform().localPosition.x = 0.6f; // touches Left and Right
+    steps(1);
+    m->transform().localPosition.x = 2.4f; // leaves both, touches Far
+    steps(1);
+    EXPECT_EQ(heard->heard, (std::vector<std::string>{"enter Left", "stay Left", "enter Right", "exit Left",
+                                                      "exit Right", "enter Far"}));
+}
+
 // Bounding boxes (fattened in the broad phase) overlap long before a touch:
 // only the narrow phase's touch counts, also past a corner.
 TEST_F(PhysicsWorldTest, NearnessWithoutATouchGivesNothing) {
