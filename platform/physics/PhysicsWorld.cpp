@@ -344,6 +344,14 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    static bool related(const GameObject& a, const GameObject& b) {
+        for (const GameObject* g = &a; g; g = g->parent())
+            if (g == &b) return true;
+        for (const GameObject* g = &b; g; g = g->parent())
+            if (g == &a) return true;
+        return false;
+    }
+
     // Broad-phase pairs are overlaps of fattened bounding boxes, and the
     // persistent contact points of the step can outlive a touch; a fresh
     // narrow-phase test of each trigger pair decides.
@@ -365,6 +373,9 @@ struct PhysicsWorld::Impl {
             auto* b = static_cast<Entry*>(ob->getUserPointer());
             if (!a || !b || (!a->sig.trigger && !b->sig.trigger)) continue;
             if (!a->inWorld || !b->inWorld || !a->collider || !b->collider) continue;
+            // An object is not in contact with its own parts (a volume carried
+            // by the character, the tool in its hand).
+            if (related(a->collider->gameObject(), b->collider->gameObject())) continue;
             Touching test;
             world.contactPairTest(oa, ob, test);
             if (!test.touching) continue;

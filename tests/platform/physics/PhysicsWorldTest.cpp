@@ -194,13 +194,19 @@ TEST_F(PhysicsWorldTest, ContactsDroppedByTheEngineRulesEndWithoutExitAndComeBac
 
 // Two resting objects never move by themselves: a trigger placed on a wall
 // reports nothing (a work spot lying on the ground does not touch the ground).
-TEST_F(PhysicsWorldTest, ShapesWithoutBodiesDoNotTouchEachOther) {
+// An object is not in contact with its own parts either.
+TEST_F(PhysicsWorldTest, ShapesWithoutBodiesDoNotTouchEachOtherNorAnObjectItsParts) {
     GameObject* v = volume();
     auto* heard = v->addComponent<Heard>();
     GameObject* wall = make("Wall", {0.2f, 0, 0});
     box(wall, {1, 1, 1});
+    GameObject* m = mover({5, 0, 0});
+    auto* onMover = m->addComponent<Heard>();
+    auto part = ctx.newObject("Carried");
+    box(ctx.attach(std::move(part), m, nullptr), {0.4f, 0.4f, 0.4f}, true);
     steps(3);
     EXPECT_TRUE(heard->heard.empty());
+    EXPECT_TRUE(onMover->heard.empty());
 }
 
 TEST_F(PhysicsWorldTest, AFrozenBodyStaysAndFallsOnceReleasedThenRestsOnTheFloor) {
