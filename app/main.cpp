@@ -1,6 +1,7 @@
 // groundwork: the game. Headless, it is driven by the automation console.
 #include "app/AppHost.h"
 #include "app/Console.h"
+#include "app/ConsoleCharacter.h"
 #include "app/ConsoleFlow.h"
 #include "app/Options.h"
 #include "sdk/settings/TovikSettings.h"
@@ -50,5 +51,6 @@ int main(int argc, char** argv) {
     host.start();
     gw::Console console(host, std::cout, std::cerr);
     gw::addFlowCommands(console, host);
+    gw::addCharacterCommands(console, host);
     return console.run(*in);
 }
