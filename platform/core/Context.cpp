@@ -70,10 +70,7 @@ void Context::frame(double unscaledDelta) {
     runRoutines();
     runPhase(FramePhase::LateUpdate);
 
-    auto doomed = std::move(destroyQueue_);
-    destroyQueue_.clear();
-    for (auto& ref : doomed)
-        if (ref) destroyNow(*ref);
+    destroyQueued();
     auto doomedComponents = std::move(componentDestroyQueue_);
     componentDestroyQueue_.clear();
     for (auto& ref : doomedComponents)
@@ -201,6 +198,7 @@ void Context::startRoutine(Component& owner, Routine routine) {
         h.destroy();
         return;
     }
+    owner.hasRoutines_ = true;
     routines_.push_back(std::make_unique<RoutineEntry>(RoutineEntry{&owner, h}));
     RoutineEntry& entry = *routines_.back();
     entry.running = true;
@@ -258,6 +256,10 @@ void Context::runRoutines() {
 }
 
 void Context::stopRoutines(const Component& owner) {
+    // Most components never start one: their objects come and go without a
+    // walk over every routine of the run.
+    if (!owner.hasRoutines_) return;
+    owner.hasRoutines_ = false;
     for (auto& e : routines_) {
         if (e->owner != &owner || e->dead) continue;
         e->dead = true;
@@ -330,6 +332,19 @@ void Context::destroy(GameObject& object) { destroyQueue_.emplace_back(&object);
 
 void Context::destroyNow(GameObject& object) {
     Ref<GameObject> self(&object);
+    if (!destroyMoments(object) || !self) return;
+    auto& siblings = siblingsOf(object);
+    // From the back: an unload destroys its roots last first, so this is one step.
+    auto it = std::find_if(siblings.rbegin(), siblings.rend(), [&](auto& p) { return p.get() == &object; });
+    if (it != siblings.rend()) siblings.erase(std::next(it).base());
+}
+
+std::vector<std::unique_ptr<GameObject>>& Context::siblingsOf(GameObject& object) {
+    return object.parent_ ? object.parent_->children_ : object.scene_ ? object.scene_->roots_ : kept_->roots_;
+}
+
+bool Context::destroyMoments(GameObject& object) {
+    Ref<GameObject> self(&object);
     // Marked first: a disabling moment that switches the object (or anything
     // under it) on again must not bring it back while it goes.
     std::vector<GameObject*> subtree{&object};
@@ -341,7 +356,7 @@ void Context::destroyNow(GameObject& object) {
     }
     // Disabling first, as a deactivation would; then destruction, deepest first.
     if (object.wasActive_) refreshActivation(object);
-    if (!self) return;
+    if (!self) return false;
     std::function<void(GameObject&)> destroyTree = [&](GameObject& o) {
         for (auto& ref : childRefs(o))
             if (ref) destroyTree(*ref);
@@ -354,10 +369,43 @@ void Context::destroyNow(GameObject& object) {
         dropContacts(o);
     };
     destroyTree(object);
-    if (!self) return;
-    auto& siblings = object.parent_ ? object.parent_->children_ : object.scene_ ? object.scene_->roots_ : kept_->roots_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &object; });
-    if (it != siblings.end()) siblings.erase(it);
+    return static_cast<bool>(self);
+}
+
+// The objects destroyed during a frame go at its end, in the order they were
+// destroyed. Each is gone for weak references as soon as its moments have run;
+// they leave their parents' lists together afterwards, one pass per list, so
+// destroying many siblings costs time in proportion to their number.
+void Context::destroyQueued() {
+    auto doomed = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& ref : doomed) {
+        GameObject* o = ref.get();
+        if (!o || !destroyMoments(*o) || !ref) continue;
+        auto expireTree = [&](GameObject& g, auto& self) -> void {
+            g.expire();
+            for (auto& c : g.components_) c->expire();
+            for (auto& c : g.children_) self(*c, self);
+        };
+        expireTree(*o, expireTree);
+        o->removing_ = true;
+        o->removingSlot_ = static_cast<int>(removing_.size());
+        removing_.push_back(o);
+    }
+    // An entry still set is in its list, with every other object of that list
+    // that awaits removal: one pass frees them all, and their entries clear.
+    for (std::size_t i = 0; i < removing_.size(); ++i) {
+        GameObject* o = removing_[i];
+        if (!o) continue;
+        std::erase_if(siblingsOf(*o), [](const auto& p) { return p->removing_; });
+    }
+    removing_.clear();
+}
+
+void Context::objectFreed(GameObject& o) {
+    if (o.removingSlot_ >= 0 && static_cast<std::size_t>(o.removingSlot_) < removing_.size() &&
+        removing_[o.removingSlot_] == &o)
+        removing_[o.removingSlot_] = nullptr;
 }
 
 void Context::destroy(Component& component) { componentDestroyQueue_.emplace_back(&component); }

@@ -125,6 +125,9 @@ public:
     void refreshActivation(GameObject& root);
     void componentEnabledChanged(Component& c);
     void componentAdded(Component& c);
+    // An object awaiting removal at the end of a destruction batch was freed
+    // with its parent first.
+    void objectFreed(GameObject& o);
 
 private:
     struct Service {
@@ -154,6 +157,11 @@ private:
     void enableComponent(Component& c);
     void disableComponent(Component& c);
     void destroyNow(GameObject& object);
+    // Disabling and destruction moments of the subtree; false when a moment
+    // destroyed the object already.
+    bool destroyMoments(GameObject& object);
+    void destroyQueued();
+    std::vector<std::unique_ptr<GameObject>>& siblingsOf(GameObject& object);
     void destroyNow(Component& component);
     void runStarts();
     void runUpdates(std::vector<Component*>& list, bool fixed);
@@ -182,6 +190,7 @@ private:
     std::vector<Invocation> dueNow_; // fell due this frame, running in order
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<GameObject*> removing_; // destroyed this batch, freed at its end (null: freed already)
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::function<bool(const GameObject&, const GameObject&)> contactGate_;
     std::vector<OpenContact> contacts_;
