@@ -7,7 +7,8 @@
 #include "platform/scene/JsonFile.h"
 
 #include <algorithm>
-#include <map>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -73,32 +74,33 @@ public:
     void error(const std::string& line) const { ctx_.log().error(line); }
 
 private:
+    // One write of one field of one component. Its location for error lines
+    // ("FILE: object PATH: field Type.field") is put together only when a line
+    // needs it: a load of many objects writes many fields and reports few.
     struct Write {
-        const Json* value;
-        std::string where;
-    };
-    // Every write of one field of one component, in order. Each write gets its
-    // own reader: a later write replaces the field (an instance over its
-    // template, an override) and the earlier write's pending references,
-    // which point into the field's old storage, are dropped with its reader.
-    struct Assignment {
         Component* component;
         const FieldInfo* field;
-        std::vector<Write> writes;
-        std::unique_ptr<RefReader> refs;
+        const Json* value;
+        const std::string* at; // "FILE: object PATH" (component entries)
+        std::string where;     // the whole location, for overrides
+        std::size_t seq;       // order of the write in the load
+
+        std::string location() const {
+            return where.empty() ? *at + ": field " + component->type().name + "." + field->name : where;
+        }
     };
 
     GameObject* lookup(const std::string& path) const;
     void components(GameObject& obj, const Json& list, const std::string& file, const std::string& path,
                     std::vector<Component*> inherited);
     void overrides(GameObject& obj, const Json& map, const std::string& file, const std::string& path);
-    void assign(Component& c, const FieldInfo& f, const Json& value, std::string where);
+    void assign(Component& c, const FieldInfo& f, const Json& value, const std::string* at, std::string where);
 
     Context& ctx_;
     const SceneReader& reader_;
     std::vector<std::unique_ptr<Json>> templates_; // documents whose values are still to be written
-    std::vector<Assignment> assignments_;
-    std::map<std::pair<Component*, const FieldInfo*>, std::size_t> assignmentOf_;
+    std::vector<Write> writes_;
+    std::deque<std::string> locations_; // the "FILE: object PATH" that writes point at
     std::vector<std::string> templateChain_;
 };
 
@@ -113,53 +115,98 @@ GameObject* Build::lookup(const std::string& path) const {
     return ctx_.findByPath(path);
 }
 
-void Build::assign(Component& c, const FieldInfo& f, const Json& value, std::string where) {
-    auto key = std::make_pair(&c, &f);
-    auto it = assignmentOf_.find(key);
-    if (it == assignmentOf_.end()) {
-        it = assignmentOf_.emplace(key, assignments_.size()).first;
-        assignments_.push_back({&c, &f, {}, nullptr});
-    }
-    assignments_[it->second].writes.push_back({&value, std::move(where)});
+void Build::assign(Component& c, const FieldInfo& f, const Json& value, const std::string* at, std::string where) {
+    writes_.push_back({&c, &f, &value, at, std::move(where), writes_.size()});
 }
 
+// Every write of one field of one component, in order, field after field in
+// the order each was first written. Each write gets its own reader: a later
+// write replaces the field (an instance over its template, an override) and
+// the earlier write's pending references, which point into the field's old
+// storage, are dropped with its reader.
 void Build::finish() {
-    auto write = [this](Assignment& a, const Write& w, bool report) {
+    // Group the writes by field, keeping their order within each field, then
+    // order the groups by their first write: no lookup structure per field.
+    std::vector<std::size_t> order(writes_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+        const Write &x = writes_[a], &y = writes_[b];
+        if (x.component != y.component) return std::less<Component*>()(x.component, y.component);
+        if (x.field != y.field) return std::less<const FieldInfo*>()(x.field, y.field);
+        return x.seq < y.seq;
+    });
+    struct Group {
+        std::size_t begin, end;
+    };
+    std::vector<Group> groups;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Write& w = writes_[order[i]];
+        if (i == 0 || writes_[order[i - 1]].component != w.component || writes_[order[i - 1]].field != w.field)
+            groups.push_back({i, i + 1});
+        else
+            groups.back().end = i + 1;
+    }
+    std::sort(groups.begin(), groups.end(),
+              [&](const Group& a, const Group& b) { return order[a.begin] < order[b.begin]; });
+
+    // A reader that may be left holding references lives on the heap, with its
+    // location, until they are resolved; a plain value needs neither.
+    auto mayRefer = [](const Write& w) { return w.field->isReference || w.value->is_structured(); };
+    auto newReader = [this](const Write& w) {
         auto refs = std::make_unique<RefReader>([this](const std::string& p) { return lookup(p); },
                                                 [this](const std::string& m) { error(m); }, true);
-        refs->base = &a.component->gameObject();
-        refs->where = w.where;
+        refs->base = &w.component->gameObject();
+        refs->where = w.location();
+        return refs;
+    };
+    RefReader plain([this](const std::string& p) { return lookup(p); }, [this](const std::string& m) { error(m); },
+                    true);
+    // Readers whose references wait, with the field's last write.
+    std::vector<std::pair<std::unique_ptr<RefReader>, const Write*>> held;
+    auto write = [&](const Write& w, bool report, std::unique_ptr<RefReader>& refs) {
+        RefReader* reader = &plain;
+        if (mayRefer(w)) {
+            refs = newReader(w);
+            reader = refs.get();
+        } else {
+            refs.reset();
+            plain.base = &w.component->gameObject();
+        }
         std::string why;
         bool ok = false;
         try {
-            ok = a.field->set(a.component, *w.value, *refs, why);
+            ok = w.field->set(w.component, *w.value, *reader, why);
         } catch (const std::exception& e) {
             why = e.what();
         }
-        if (!ok && report) error(w.where + ": " + why);
-        return std::make_pair(ok, std::move(refs));
+        if (!ok && report) error(w.location() + ": " + why);
+        return ok;
     };
-    for (auto& a : assignments_) {
-        const Write* held = nullptr; // the write whose value the field holds
-        for (const Write& w : a.writes) {
-            auto [ok, refs] = write(a, w, true);
-            if (ok || refs->hasPending() || !held || !a.field->isReference) {
-                a.refs = std::move(refs);
-                held = &w;
+    for (const Group& g : groups) {
+        const Write* kept = nullptr; // the write whose value the field holds
+        std::unique_ptr<RefReader> keptRefs;
+        for (std::size_t i = g.begin; i < g.end; ++i) {
+            const Write& w = writes_[order[i]];
+            std::unique_ptr<RefReader> refs;
+            bool ok = write(w, true, refs);
+            if (ok || (refs && refs->hasPending()) || !kept || !w.field->isReference) {
+                keptRefs = std::move(refs);
+                kept = &w;
                 continue;
             }
             // A value of the wrong kind for a reference field (an instance over
             // its template, an override): the field keeps the earlier value.
             // The failed write may have emptied the field's storage, so that
             // value is written again, with its references read afresh.
-            a.refs = write(a, *held, false).second;
+            write(*kept, false, keptRefs);
         }
+        if (keptRefs && keptRefs->hasPending()) held.emplace_back(std::move(keptRefs), &writes_[order[g.end - 1]]);
     }
-    for (auto& a : assignments_) {
+    for (auto& [refs, last] : held) {
         try {
-            if (a.refs) a.refs->resolveDeferred();
+            refs->resolveDeferred();
         } catch (const std::exception& e) {
-            error(a.writes.back().where + ": " + e.what());
+            error(last->location() + ": " + e.what());
         }
     }
 }
@@ -277,21 +324,21 @@ std::unique_ptr<GameObject> Build::object(const Json& e, const std::string& file
 
 void Build::components(GameObject& obj, const Json& list, const std::string& file, const std::string& path,
                        std::vector<Component*> inherited) {
-    const std::string at = file + ": object " + path;
+    const std::string& at = locations_.emplace_back(file + ": object " + path);
     if (!list.is_array()) {
         error(at + ": field components: expects an array of {\"type\": ...}");
         return;
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& entry = list[i];
-        const std::string entryAt = at + ": components entry " + std::to_string(i);
+        auto entryAt = [&] { return at + ": components entry " + std::to_string(i); };
         if (!entry.is_object()) {
-            error(entryAt + ": expects {\"type\": TYPE, FIELD: VALUE, ...}");
+            error(entryAt() + ": expects {\"type\": TYPE, FIELD: VALUE, ...}");
             continue;
         }
         auto t = entry.find("type");
         if (t == entry.end() || !t->is_string()) {
-            error(entryAt + ": field type: expects a component type name");
+            error(entryAt() + ": field type: expects a component type name");
             continue;
         }
         const std::string typeName = t->get<std::string>();
@@ -314,12 +361,11 @@ void Build::components(GameObject& obj, const Json& list, const std::string& fil
         if (!c) continue;
         for (auto f = entry.begin(); f != entry.end(); ++f) {
             if (f.key() == "type") continue;
-            std::string where = at + ": field " + typeName + "." + f.key();
             const FieldInfo* field = c->type().field(f.key());
             if (!field)
-                error(where + ": unknown field");
+                error(at + ": field " + typeName + "." + f.key() + ": unknown field");
             else
-                assign(*c, *field, f.value(), std::move(where));
+                assign(*c, *field, f.value(), &at, {});
         }
     }
 }
@@ -363,7 +409,7 @@ void Build::overrides(GameObject& obj, const Json& map, const std::string& file,
         if (!field)
             error(where + ": unknown field");
         else
-            assign(*c, *field, it.value(), where);
+            assign(*c, *field, it.value(), nullptr, where);
     }
 }
 
