@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -69,9 +70,24 @@ public:
     std::unique_ptr<GameObject> fromTemplate(const std::string& name, const std::string& at,
                                              const std::string& parentPath, int depth, const std::string* rename);
     // Writes every field, then resolves every reference.
-    void finish();
+    void finish() {
+        writeFields();
+        resolveReferences();
+    }
+    // Writes every field written since the last call; the documents the
+    // values came from may go afterwards. References wait.
+    void writeFields();
+    // Resolves the references of every field written, once every object exists.
+    void resolveReferences();
 
-    void error(const std::string& line) const { ctx_.log().error(line); }
+    // Error lines go to the log, or are held in `sink` while it is set.
+    void error(const std::string& line) const {
+        if (sink)
+            sink->push_back(line);
+        else
+            ctx_.log().error(line);
+    }
+    std::vector<std::string>* sink = nullptr;
 
 private:
     // One write of one field of one component. Its location for error lines
@@ -102,6 +118,13 @@ private:
     std::vector<Write> writes_;
     std::deque<std::string> locations_; // the "FILE: object PATH" that writes point at
     std::vector<std::string> templateChain_;
+    struct Group {
+        std::size_t begin, end; // a run of `order_`: the writes of one field
+    };
+    std::vector<std::size_t> order_;
+    std::vector<Group> groups_;
+    // Readers whose references wait, with the location of the field's last write.
+    std::vector<std::pair<std::unique_ptr<RefReader>, std::string>> held_;
 };
 
 GameObject* Build::lookup(const std::string& path) const {
@@ -124,10 +147,12 @@ void Build::assign(Component& c, const FieldInfo& f, const Json& value, const st
 // write replaces the field (an instance over its template, an override) and
 // the earlier write's pending references, which point into the field's old
 // storage, are dropped with its reader.
-void Build::finish() {
+void Build::writeFields() {
     // Group the writes by field, keeping their order within each field, then
     // order the groups by their first write: no lookup structure per field.
-    std::vector<std::size_t> order(writes_.size());
+    // Kept between calls: a streamed load writes root after root.
+    std::vector<std::size_t>& order = order_;
+    order.resize(writes_.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
         const Write &x = writes_[a], &y = writes_[b];
@@ -135,10 +160,8 @@ void Build::finish() {
         if (x.field != y.field) return std::less<const FieldInfo*>()(x.field, y.field);
         return x.seq < y.seq;
     });
-    struct Group {
-        std::size_t begin, end;
-    };
-    std::vector<Group> groups;
+    std::vector<Group>& groups = groups_;
+    groups.clear();
     for (std::size_t i = 0; i < order.size(); ++i) {
         const Write& w = writes_[order[i]];
         if (i == 0 || writes_[order[i - 1]].component != w.component || writes_[order[i - 1]].field != w.field)
@@ -161,8 +184,6 @@ void Build::finish() {
     };
     RefReader plain([this](const std::string& p) { return lookup(p); }, [this](const std::string& m) { error(m); },
                     true);
-    // Readers whose references wait, with the field's last write.
-    std::vector<std::pair<std::unique_ptr<RefReader>, const Write*>> held;
     auto write = [&](const Write& w, bool report, std::unique_ptr<RefReader>& refs) {
         RefReader* reader = &plain;
         if (mayRefer(w)) {
@@ -200,15 +221,23 @@ void Build::finish() {
             // value is written again, with its references read afresh.
             write(*kept, false, keptRefs);
         }
-        if (keptRefs && keptRefs->hasPending()) held.emplace_back(std::move(keptRefs), &writes_[order[g.end - 1]]);
+        if (keptRefs && keptRefs->hasPending())
+            held_.emplace_back(std::move(keptRefs), writes_[order[g.end - 1]].location());
     }
-    for (auto& [refs, last] : held) {
+    writes_.clear();
+    locations_.clear();
+    templates_.clear();
+}
+
+void Build::resolveReferences() {
+    for (auto& [refs, last] : held_) {
         try {
             refs->resolveDeferred();
         } catch (const std::exception& e) {
-            error(last->location() + ": " + e.what());
+            error(last + ": " + e.what());
         }
     }
+    held_.clear();
 }
 
 std::unique_ptr<GameObject> Build::fromTemplate(const std::string& name, const std::string& at,
@@ -455,23 +484,63 @@ std::string SceneReader::templateFile(const std::string& name) const {
 }
 
 void SceneReader::loadScene(Scene& scene, const std::string& file) {
-    Json document;
-    std::string why;
-    if (!readJsonFile(file, document, why)) {
+    std::string text, why;
+    if (!readTextFile(file, text, why)) {
         ctx_.log().error(file + ": " + why);
         return;
     }
-    loadSceneDocument(scene, document, file);
+    loadSceneText(scene, text, file);
 }
 
+// Read as a stream: each root is built, and its fields written, as soon as its
+// entry is read, and its part of the document goes at once; a large scene is
+// never held as a whole document beside its objects. The error lines come out
+// as a load of the whole document gives them: held until the text is known to
+// be sound, the faults of structure before those of values.
 void SceneReader::loadSceneText(Scene& scene, const std::string& text, const std::string& file) {
-    Json document;
+    Build build(ctx_, *this);
+    std::vector<std::string> structureErrors, valueErrors;
+    std::size_t index = 0;
+    std::string failure; // an exception that stopped the load
+    auto onRoot = [&](Json& entry) {
+        if (!failure.empty()) return;
+        try {
+            build.sink = &structureErrors;
+            auto root = build.object(entry, file, "", 1, "objects entry " + std::to_string(index++), nullptr);
+            if (root) build.roots.push_back(std::move(root));
+            build.sink = &valueErrors;
+            build.writeFields();
+        } catch (const std::exception& e) {
+            failure = e.what();
+            if (failure.empty()) failure = "error";
+        }
+        build.sink = nullptr;
+    };
+    JsonListShape shape;
     std::string why;
-    if (!parseJsonText(text, document, why)) {
+    if (!streamJsonList(text, "objects", onRoot, shape, why)) {
         ctx_.log().error(file + ": " + why);
+        return; // what was built from the entries read so far goes unused
+    }
+    if (!shape.topIsObject || shape.listCount != 1 || !shape.listIsArray) {
+        // Not the form of a scene: the whole document tells what is wrong.
+        build.roots.clear();
+        Json document;
+        parseJsonText(text, document, why);
+        loadSceneDocument(scene, document, file);
         return;
     }
-    loadSceneDocument(scene, document, file);
+    for (const std::string& key : shape.otherKeys) build.error(file + ": unknown key \"" + key + "\" skipped");
+    for (const std::string& line : structureErrors) build.error(line);
+    for (const std::string& line : valueErrors) build.error(line);
+    try {
+        if (!failure.empty()) throw std::runtime_error(failure);
+        build.resolveReferences();
+    } catch (const std::exception& e) {
+        build.error(file + ": cannot be loaded: " + e.what());
+        return;
+    }
+    attachAll(ctx_, build.roots, scene);
 }
 
 void SceneReader::loadSceneDocument(Scene& scene, const Json& document, const std::string& file) {

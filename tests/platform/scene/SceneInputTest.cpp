@@ -1,6 +1,7 @@
 // Bad scene input: each problem is one error line naming the file, the object
 // and the field, and the rest of the scene loads. Hostile files never crash.
 #include "SceneTestComponents.h"
+#include "platform/scene/JsonFile.h"
 
 #include <filesystem>
 
@@ -143,6 +144,24 @@ TEST_P(SceneInputTest, OneErrorLineAndTheRestLoads) {
     }
 }
 
+// Scene text is read as a stream, root by root; a document parsed whole goes
+// through the same building. Both give the same lines in the same order.
+TEST_P(SceneInputTest, AStreamedReadTellsWhatAWholeDocumentTells) {
+    const BadInput& c = GetParam();
+    Scene& streamed = ctx.addScene("Streamed", -1);
+    scenes.reader().loadSceneText(streamed, c.text, "bad.json");
+    Strings fromStream = errors();
+    nlohmann::json document;
+    std::string why;
+    Scene& whole = ctx.addScene("Whole", -1);
+    if (parseJsonText(c.text, document, why))
+        scenes.reader().loadSceneDocument(whole, document, "bad.json");
+    else
+        log.error("bad.json: " + why);
+    EXPECT_EQ(errors(), fromStream);
+    EXPECT_EQ(whole.roots().size(), streamed.roots().size());
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, SceneInputTest, ::testing::ValuesIn(badInputs()),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -223,6 +242,47 @@ TEST_F(SceneTest, HostileJsonFilesNeverCrash) {
         ++files;
     }
     EXPECT_GT(files, 300);
+}
+
+// Faults of several roots, of structure and of values, and references across
+// roots: a streamed read reports them in the order a whole document does
+// (structure of every root, then values, then references), and a text whose
+// end is broken builds nothing and tells only that.
+TEST_F(SceneTest, AStreamedReadOfManyRootsKeepsTheOrderOfTheLines) {
+    const std::string text = R"({"extra": 1, "objects": [
+        {"name": "A", "components": [{"type": "Probe", "value": "x", "target": "@B"}]},
+        {"name": "B", "colour": 1, "components": [{"type": "Probe", "speed": "y", "peer": "@Nowhere"}]},
+        7,
+        {"name": "C", "components": [{"type": "Nope"}, {"type": "Probe", "mode": "Odd"}]}
+    ], "another": []})";
+    Scene& streamed = ctx.addScene("Streamed", -1);
+    scenes.reader().loadSceneText(streamed, text, "many.json");
+    Strings fromStream = errors();
+    EXPECT_EQ(fromStream,
+              (Strings{"many.json: unknown key \"another\" skipped", "many.json: unknown key \"extra\" skipped",
+                       "many.json: object B: unknown key \"colour\" skipped",
+                       "many.json: objects entry 2: expects an object {\"name\": ...}",
+                       "many.json: object C: unknown component type \"Nope\"",
+                       "many.json: object A: field Probe.value: expects an integer",
+                       "many.json: object B: field Probe.speed: expects a number",
+                       "many.json: object C: field Probe.mode: unknown value \"Odd\"",
+                       "many.json: object B: field Probe.peer: reference \"@Nowhere\" does not resolve"}));
+    ASSERT_EQ(streamed.roots().size(), 3u);
+    EXPECT_EQ(streamed.roots()[0]->getComponent<Probe>()->target.get(), streamed.roots()[1].get());
+
+    nlohmann::json document;
+    std::string why;
+    ASSERT_TRUE(parseJsonText(text, document, why));
+    Scene& whole = ctx.addScene("Whole", -1);
+    scenes.reader().loadSceneDocument(whole, document, "many.json");
+    EXPECT_EQ(errors(), fromStream);
+
+    Scene& broken = ctx.addScene("Broken", -1);
+    scenes.reader().loadSceneText(broken, text.substr(0, text.size() - 2), "many.json");
+    Strings lines = errors();
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0].rfind("many.json: not valid JSON: ", 0), 0u) << lines[0];
+    EXPECT_TRUE(broken.roots().empty());
 }
 
 } // namespace
