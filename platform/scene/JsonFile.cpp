@@ -2,6 +2,11 @@
 // document, or hands over the elements of a long list one at a time.
 #include "platform/scene/JsonFile.h"
 
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -174,6 +179,241 @@ struct ListStream {
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) { return bound.failed(e); }
 };
 
+// The quick read of a streamed list: a plain reader of the common form of
+// JSON (ASCII text, the simple escapes) that builds each element as the full
+// parser would, values of the same kinds (unsigned, signed and floating
+// numbers as that parser tells them apart, the last of repeated keys). On
+// anything else, faults included, it gives up, and the full parser reads the
+// text again, so every failure text stays that parser's.
+class QuickList {
+public:
+    QuickList(const std::string& text, const std::string& listKey, const std::function<void(Json&)>& onElement,
+              JsonListShape& shape)
+        : p_(text.data()), end_(text.data() + text.size()), listKey_(listKey), onElement_(onElement), shape_(shape) {}
+
+    // False when it gave up; elements may have been handed over before.
+    bool read() {
+        space();
+        if (p_ == end_ || *p_ != '{') return false; // other documents: the full parser tells
+        shape_.topIsObject = true;
+        ++p_;
+        space();
+        if (peek('}')) return ++p_, finish();
+        for (;;) {
+            std::string key;
+            if (!string(key)) return false;
+            space();
+            if (!peek(':')) return false;
+            ++p_;
+            space();
+            if (key == listKey_) {
+                ++shape_.listCount;
+                if (peek('[')) {
+                    shape_.listIsArray = true;
+                    if (!list()) return false;
+                } else {
+                    shape_.listIsArray = false;
+                    Json skipped;
+                    if (!value(skipped, 1)) return false;
+                }
+            } else {
+                shape_.otherKeys.insert(key);
+                Json skipped;
+                if (!value(skipped, 1)) return false;
+            }
+            space();
+            if (peek(',')) {
+                ++p_;
+                space();
+                continue;
+            }
+            if (peek('}')) return ++p_, finish();
+            return false;
+        }
+    }
+
+private:
+    bool finish() {
+        space();
+        return p_ == end_;
+    }
+    bool peek(char c) const { return p_ != end_ && *p_ == c; }
+    void space() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+
+    bool list() {
+        ++p_; // '['
+        space();
+        if (peek(']')) return ++p_, true;
+        for (;;) {
+            Json element;
+            if (!value(element, 2)) return false;
+            onElement_(element);
+            space();
+            if (peek(',')) {
+                ++p_;
+                space();
+                continue;
+            }
+            if (peek(']')) return ++p_, true;
+            return false;
+        }
+    }
+
+    // A value at nesting `depth` (containers open around it).
+    bool value(Json& out, int depth) {
+        if (p_ == end_) return false;
+        switch (*p_) {
+        case '{': {
+            if (depth + 1 > maxJsonNesting) return false;
+            ++p_;
+            out = Json::object();
+            space();
+            if (peek('}')) return ++p_, true;
+            for (;;) {
+                std::string key;
+                if (!string(key)) return false;
+                space();
+                if (!peek(':')) return false;
+                ++p_;
+                space();
+                Json& slot = out[key]; // a repeated key: the last value stays
+                slot = Json();
+                if (!value(slot, depth + 1)) return false;
+                space();
+                if (peek(',')) {
+                    ++p_;
+                    space();
+                    continue;
+                }
+                if (peek('}')) return ++p_, true;
+                return false;
+            }
+        }
+        case '[': {
+            if (depth + 1 > maxJsonNesting) return false;
+            ++p_;
+            out = Json::array();
+            space();
+            if (peek(']')) return ++p_, true;
+            for (;;) {
+                Json item;
+                if (!value(item, depth + 1)) return false;
+                out.push_back(std::move(item));
+                space();
+                if (peek(',')) {
+                    ++p_;
+                    space();
+                    continue;
+                }
+                if (peek(']')) return ++p_, true;
+                return false;
+            }
+        }
+        case '"': {
+            std::string text;
+            if (!string(text)) return false;
+            out = std::move(text);
+            return true;
+        }
+        case 't': return word("true") && (out = true, true);
+        case 'f': return word("false") && (out = false, true);
+        case 'n': return word("null") && (out = nullptr, true);
+        default: return number(out);
+        }
+    }
+
+    bool word(const char* w) {
+        const std::size_t n = std::strlen(w);
+        if (static_cast<std::size_t>(end_ - p_) < n || std::memcmp(p_, w, n) != 0) return false;
+        p_ += n;
+        return true;
+    }
+
+    // ASCII text with the simple escapes; anything else is left to the full parser.
+    bool string(std::string& out) {
+        if (!peek('"')) return false;
+        const char* start = ++p_;
+        while (p_ != end_) {
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                out.append(start, p_);
+                ++p_;
+                return true;
+            }
+            if (c < 0x20 || c >= 0x80) return false;
+            if (c != '\\') {
+                ++p_;
+                continue;
+            }
+            out.append(start, p_);
+            if (++p_ == end_) return false;
+            switch (*p_) {
+            case '"': out += '"'; break;
+            case '\\': out += '\\'; break;
+            case '/': out += '/'; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            default: return false; // \u and faults
+            }
+            start = ++p_;
+        }
+        return false;
+    }
+
+    // The number grammar of JSON; integers that fit are unsigned (no sign)
+    // or signed, the rest are floating numbers, as the full parser reads them.
+    bool number(Json& out) {
+        const char* start = p_;
+        bool integral = true;
+        if (peek('-')) ++p_;
+        if (peek('0')) {
+            ++p_;
+        } else if (p_ != end_ && *p_ >= '1' && *p_ <= '9') {
+            while (p_ != end_ && std::isdigit(static_cast<unsigned char>(*p_))) ++p_;
+        } else {
+            return false;
+        }
+        if (peek('.')) {
+            integral = false;
+            ++p_;
+            if (p_ == end_ || !std::isdigit(static_cast<unsigned char>(*p_))) return false;
+            while (p_ != end_ && std::isdigit(static_cast<unsigned char>(*p_))) ++p_;
+        }
+        if (peek('e') || peek('E')) {
+            integral = false;
+            ++p_;
+            if (peek('+') || peek('-')) ++p_;
+            if (p_ == end_ || !std::isdigit(static_cast<unsigned char>(*p_))) return false;
+            while (p_ != end_ && std::isdigit(static_cast<unsigned char>(*p_))) ++p_;
+        }
+        if (integral) {
+            if (*start == '-') {
+                std::int64_t v = 0;
+                if (auto r = std::from_chars(start, p_, v); r.ec == std::errc() && r.ptr == p_) return out = v, true;
+            } else {
+                std::uint64_t v = 0;
+                if (auto r = std::from_chars(start, p_, v); r.ec == std::errc() && r.ptr == p_) return out = v, true;
+            }
+        }
+        double d = 0;
+        auto r = std::from_chars(start, p_, d);
+        if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(d)) return false;
+        out = d;
+        return true;
+    }
+
+    const char* p_;
+    const char* end_;
+    const std::string& listKey_;
+    const std::function<void(Json&)>& onElement_;
+    JsonListShape& shape_;
+};
+
 } // namespace
 
 bool parseJsonText(const std::string& text, Json& out, std::string& why) {
@@ -192,7 +432,15 @@ bool parseJsonText(const std::string& text, Json& out, std::string& why) {
 }
 
 bool streamJsonList(const std::string& text, const std::string& listKey, const std::function<void(Json&)>& onElement,
-                    JsonListShape& shape, std::string& why) {
+                    const std::function<void()>& onRestart, JsonListShape& shape, std::string& why) {
+    shape = JsonListShape{};
+    bool handedOver = false;
+    auto counted = [&](Json& element) {
+        handedOver = true;
+        onElement(element);
+    };
+    if (QuickList(text, listKey, counted, shape).read()) return true;
+    if (handedOver) onRestart();
     shape = JsonListShape{};
     try {
         ListStream stream(listKey, onElement, shape);

@@ -42,9 +42,13 @@ struct JsonListShape {
 // element of that array to `onElement` as soon as it is complete, so that the
 // whole document is never held at once. The elements are handed over before
 // the end of the text is checked: on failure (false, `why` filled) the caller
-// drops what it made of them. `shape` tells whether the document had the
-// expected form; other values are checked for syntax and skipped.
+// drops what it made of them. A quick reader of plain JSON goes first; when it
+// gives up after handing elements over, `onRestart` runs (the caller drops what
+// it made of them) and the full parser hands every element over again.
+// `shape` tells whether the document had the expected form; other values are
+// checked for syntax and skipped.
 bool streamJsonList(const std::string& text, const std::string& listKey,
-                    const std::function<void(nlohmann::json&)>& onElement, JsonListShape& shape, std::string& why);
+                    const std::function<void(nlohmann::json&)>& onElement, const std::function<void()>& onRestart,
+                    JsonListShape& shape, std::string& why);
 
 } // namespace gw

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -498,11 +499,21 @@ void SceneReader::loadScene(Scene& scene, const std::string& file) {
 // as a load of the whole document gives them: held until the text is known to
 // be sound, the faults of structure before those of values.
 void SceneReader::loadSceneText(Scene& scene, const std::string& text, const std::string& file) {
-    Build build(ctx_, *this);
+    std::optional<Build> made;
+    made.emplace(ctx_, *this);
     std::vector<std::string> structureErrors, valueErrors;
     std::size_t index = 0;
     std::string failure; // an exception that stopped the load
+    // The quick reader gave up part way: start again from the first entry.
+    auto onRestart = [&] {
+        made.emplace(ctx_, *this);
+        structureErrors.clear();
+        valueErrors.clear();
+        index = 0;
+        failure.clear();
+    };
     auto onRoot = [&](Json& entry) {
+        Build& build = *made;
         if (!failure.empty()) return;
         try {
             build.sink = &structureErrors;
@@ -518,10 +529,11 @@ void SceneReader::loadSceneText(Scene& scene, const std::string& text, const std
     };
     JsonListShape shape;
     std::string why;
-    if (!streamJsonList(text, "objects", onRoot, shape, why)) {
+    if (!streamJsonList(text, "objects", onRoot, onRestart, shape, why)) {
         ctx_.log().error(file + ": " + why);
         return; // what was built from the entries read so far goes unused
     }
+    Build& build = *made;
     if (!shape.topIsObject || shape.listCount != 1 || !shape.listIsArray) {
         // Not the form of a scene: the whole document tells what is wrong.
         build.roots.clear();

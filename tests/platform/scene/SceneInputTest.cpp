@@ -3,7 +3,9 @@
 #include "SceneTestComponents.h"
 #include "platform/scene/JsonFile.h"
 
+#include <cmath>
 #include <filesystem>
+#include <set>
 
 namespace gw::test {
 namespace {
@@ -244,6 +246,78 @@ TEST_F(SceneTest, HostileJsonFilesNeverCrash) {
     EXPECT_GT(files, 300);
 }
 
+// Values equal and of the same kinds all the way down (an unsigned 5 is not a
+// signed 5 nor 5.0 for the fields that read them).
+bool sameValue(const nlohmann::json& a, const nlohmann::json& b) {
+    if (a.type() != b.type()) return false;
+    if (a.is_object()) {
+        if (a.size() != b.size()) return false;
+        for (auto it = a.begin(), jt = b.begin(); it != a.end(); ++it, ++jt)
+            if (it.key() != jt.key() || !sameValue(it.value(), jt.value())) return false;
+        return true;
+    }
+    if (a.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!sameValue(a[i], b[i])) return false;
+        return true;
+    }
+    return a == b || (a.is_number_float() && std::isnan(a.get<double>()) && std::isnan(b.get<double>()));
+}
+
+// A streamed scene list reads each case of a JSON parsing test suite, and
+// some plain ones, as the whole-document parser does: the same elements of
+// the same kinds, or the same failure text.
+TEST(JsonListStream, ReadsEveryDocumentAsTheWholeDocumentParserDoes) {
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain", R"({"objects": [{"a": [1, -2, 3.5, -0, 18446744073709551615, 18446744073709551616, 1E2, -0.0]},
+                     "t\"\\\/\b\f\n\r\t", true, false, null, {"k": 1, "k": 2}], "x": {"y": []}})"},
+        {"empty", R"({"objects": []})"},
+        {"twice", R"({"objects": [1], "objects": [2]})"},
+        {"not a list", R"({"objects": 3})"},
+        {"broken at the end", R"({"objects": [{"a": 1}, {"b": 2}]  x)"},
+        {"unicode", R"({"objects": ["\u00e9", "é"]})"},
+    };
+    std::filesystem::path dir = std::string(GW_CORPORA_DIR) + "/json-test-suite/test_parsing";
+    if (std::filesystem::is_directory(dir))
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            std::string text, why;
+            if (!readTextFile(entry.path().string(), text, why)) continue;
+            cases.emplace_back(entry.path().filename().string(), text);
+            cases.emplace_back(entry.path().filename().string() + " in a list", "{\"objects\": [" + text + "]}");
+        }
+    for (const auto& [name, text] : cases) {
+        nlohmann::json whole;
+        std::string wholeWhy;
+        const bool wholeOk = parseJsonText(text, whole, wholeWhy);
+        std::vector<nlohmann::json> elements;
+        JsonListShape shape;
+        std::string why;
+        const bool ok = streamJsonList(
+            text, "objects", [&](nlohmann::json& e) { elements.push_back(e); }, [&] { elements.clear(); }, shape, why);
+        ASSERT_EQ(ok, wholeOk) << name << ": " << why;
+        if (!ok) {
+            EXPECT_EQ(why, wholeWhy) << name;
+            continue;
+        }
+        EXPECT_EQ(shape.topIsObject, whole.is_object()) << name;
+        if (!whole.is_object()) continue;
+        std::set<std::string> others;
+        for (auto it = whole.begin(); it != whole.end(); ++it)
+            if (it.key() != "objects") others.insert(it.key());
+        EXPECT_EQ(shape.otherKeys, others) << name;
+        auto list = whole.find("objects");
+        if (shape.listCount != 1 || list == whole.end() || !list->is_array()) {
+            EXPECT_FALSE(shape.listCount == 1 && shape.listIsArray) << name;
+            continue;
+        }
+        ASSERT_EQ(elements.size(), list->size()) << name;
+        for (std::size_t i = 0; i < elements.size(); ++i)
+            EXPECT_TRUE(sameValue(elements[i], (*list)[i]))
+                << name << ": " << elements[i].dump() << " vs " << (*list)[i].dump();
+    }
+}
+
 // Faults of several roots, of structure and of values, and references across
 // roots: a streamed read reports them in the order a whole document does
 // (structure of every root, then values, then references), and a text whose
@@ -283,6 +357,15 @@ TEST_F(SceneTest, AStreamedReadOfManyRootsKeepsTheOrderOfTheLines) {
     ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
     EXPECT_EQ(lines[0].rfind("many.json: not valid JSON: ", 0), 0u) << lines[0];
     EXPECT_TRUE(broken.roots().empty());
+
+    // Text the quick reader leaves to the full parser after some roots: every
+    // root once, with its faults told once.
+    Scene& accented = ctx.addScene("Accented", -1);
+    scenes.reader().loadSceneText(accented, R"({"objects": [{"name": "A", "bad": 1}, {"name": "Z\u00e9"}]})",
+                                  "accented.json");
+    EXPECT_EQ(errors(), Strings{"accented.json: object A: unknown key \"bad\" skipped"});
+    ASSERT_EQ(accented.roots().size(), 2u);
+    EXPECT_EQ(accented.roots()[1]->name, "Z\xc3\xa9");
 }
 
 } // namespace
