@@ -1,6 +1,8 @@
 // Counts the bytes the program holds on the heap (live now and the peak since
 // a reset), by replacing the global allocation functions of the benchmark
 // program that includes it. Include it from exactly one source file.
+// GW_BENCH_HEAP=0 in the environment turns the counting off for the whole run,
+// to time without its cost (a few nanoseconds per allocation).
 #pragma once
 
 #include <malloc.h>
@@ -8,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace gw::bench {
@@ -17,16 +20,25 @@ struct HeapCounter {
     static inline std::atomic<long long> peak{0};
     static inline std::atomic<long long> allocations{0};
 
+    static bool on() {
+        static const bool counting = [] {
+            const char* v = std::getenv("GW_BENCH_HEAP");
+            return !v || std::strcmp(v, "0") != 0;
+        }();
+        return counting;
+    }
     static void resetPeak() { peak.store(live.load()); }
     static void added(void* p) {
-        long long now = live.fetch_add(static_cast<long long>(malloc_usable_size(p))) +
-                        static_cast<long long>(malloc_usable_size(p));
+        if (!on()) return;
+        const auto size = static_cast<long long>(malloc_usable_size(p));
+        long long now = live.fetch_add(size, std::memory_order_relaxed) + size;
         allocations.fetch_add(1, std::memory_order_relaxed);
-        long long seen = peak.load(std::memory_order_relaxed);
-        while (now > seen && !peak.compare_exchange_weak(seen, now)) {
-        }
+        // The peak of the thread that allocates most; exact for one thread.
+        if (now > peak.load(std::memory_order_relaxed)) peak.store(now, std::memory_order_relaxed);
     }
-    static void removed(void* p) { live.fetch_sub(static_cast<long long>(malloc_usable_size(p))); }
+    static void removed(void* p) {
+        if (on()) live.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+    }
 };
 
 } // namespace gw::bench

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -64,8 +65,10 @@ public:
     // Builds the object described by `entry` (detached), or null when the
     // entry is unusable. `label` locates an entry that has no name yet;
     // `rename` gives a template root the name of the entry that uses it.
+    // Texts for error lines are put together only when a line is written.
+    using Label = std::function<std::string()>;
     std::unique_ptr<GameObject> object(const Json& entry, const std::string& file, const std::string& parentPath,
-                                       int depth, const std::string& label, const std::string* rename);
+                                       int depth, const Label& label, const std::string* rename);
     // The instance of template `name`, or null after an error line that
     // starts with `at`.
     std::unique_ptr<GameObject> fromTemplate(const std::string& name, const std::string& at,
@@ -91,6 +94,10 @@ public:
     std::vector<std::string>* sink = nullptr;
 
 private:
+    struct Location {
+        const std::string* file;
+        std::string path;
+    };
     // One write of one field of one component. Its location for error lines
     // ("FILE: object PATH: field Type.field") is put together only when a line
     // needs it: a load of many objects writes many fields and reports few.
@@ -98,12 +105,14 @@ private:
         Component* component;
         const FieldInfo* field;
         const Json* value;
-        const std::string* at; // "FILE: object PATH" (component entries)
-        std::string where;     // the whole location, for overrides
-        std::size_t seq;       // order of the write in the load
+        const Location* at; // the object (component entries)
+        std::string where;  // the whole location, for overrides
+        std::size_t seq;    // order of the write in the load
 
         std::string location() const {
-            return where.empty() ? *at + ": field " + component->type().name + "." + field->name : where;
+            return where.empty()
+                       ? *at->file + ": object " + at->path + ": field " + component->type().name + "." + field->name
+                       : where;
         }
     };
 
@@ -111,13 +120,14 @@ private:
     void components(GameObject& obj, const Json& list, const std::string& file, const std::string& path,
                     std::vector<Component*> inherited);
     void overrides(GameObject& obj, const Json& map, const std::string& file, const std::string& path);
-    void assign(Component& c, const FieldInfo& f, const Json& value, const std::string* at, std::string where);
+    void assign(Component& c, const FieldInfo& f, const Json& value, const Location* at, std::string where);
 
     Context& ctx_;
     const SceneReader& reader_;
     std::vector<std::unique_ptr<Json>> templates_; // documents whose values are still to be written
     std::vector<Write> writes_;
-    std::deque<std::string> locations_; // the "FILE: object PATH" that writes point at
+    std::deque<Location> locations_;        // the objects that writes point at
+    std::deque<std::string> templateFiles_; // the template files they name
     std::vector<std::string> templateChain_;
     struct Group {
         std::size_t begin, end; // a run of `order_`: the writes of one field
@@ -139,7 +149,7 @@ GameObject* Build::lookup(const std::string& path) const {
     return ctx_.findByPath(path);
 }
 
-void Build::assign(Component& c, const FieldInfo& f, const Json& value, const std::string* at, std::string where) {
+void Build::assign(Component& c, const FieldInfo& f, const Json& value, const Location* at, std::string where) {
     writes_.push_back({&c, &f, &value, at, std::move(where), writes_.size()});
 }
 
@@ -228,6 +238,7 @@ void Build::writeFields() {
     writes_.clear();
     locations_.clear();
     templates_.clear();
+    templateFiles_.clear();
 }
 
 void Build::resolveReferences() {
@@ -272,15 +283,17 @@ std::unique_ptr<GameObject> Build::fromTemplate(const std::string& name, const s
     const Json& root = *document;
     templates_.push_back(std::move(document));
     templateChain_.push_back(name);
-    auto instance = object(root, file, parentPath, depth, "template root", rename);
+    const std::string& kept = templateFiles_.emplace_back(std::move(file)); // writes point at it
+    auto instance = object(
+        root, kept, parentPath, depth, [] { return std::string("template root"); }, rename);
     templateChain_.pop_back();
     return instance;
 }
 
 std::unique_ptr<GameObject> Build::object(const Json& e, const std::string& file, const std::string& parentPath,
-                                          int depth, const std::string& label, const std::string* rename) {
+                                          int depth, const Label& label, const std::string* rename) {
     if (!e.is_object()) {
-        error(file + ": " + label + ": expects an object {\"name\": ...}");
+        error(file + ": " + label() + ": expects an object {\"name\": ...}");
         return nullptr;
     }
     std::string name;
@@ -291,13 +304,13 @@ std::unique_ptr<GameObject> Build::object(const Json& e, const std::string& file
         if (n->is_string())
             name = n->get<std::string>(), named = true;
         else
-            error(file + ": " + label + ": field name: expects a text");
+            error(file + ": " + label() + ": field name: expects a text");
     }
 
     std::unique_ptr<GameObject> obj;
     std::vector<Component*> inherited;
     if (auto t = e.find("template"); t != e.end()) {
-        std::string at = file + ": object " + join(parentPath, named ? name : label) + ": field template";
+        std::string at = file + ": object " + join(parentPath, named ? name : label()) + ": field template";
         if (!t->is_string())
             error(at + ": expects a template name");
         else
@@ -306,12 +319,12 @@ std::unique_ptr<GameObject> Build::object(const Json& e, const std::string& file
             for (auto& c : obj->components()) inherited.push_back(c.get());
     }
     if (!obj) {
-        if (!named) error(file + ": " + label + ": field name: missing; the object is named \"GameObject\"");
+        if (!named) error(file + ": " + label() + ": field name: missing; the object is named \"GameObject\"");
         obj = ctx_.newObject(named ? name : "GameObject");
     }
 
     const std::string path = join(parentPath, obj->name);
-    const std::string at = file + ": object " + path;
+    auto at = [&] { return file + ": object " + path; };
 
     static const std::pair<const char*, const char*> properties[] = {{"tag", "GameObject.tag"},
                                                                      {"active", "GameObject.activeSelf"},
@@ -322,21 +335,22 @@ std::unique_ptr<GameObject> Build::object(const Json& e, const std::string& file
         auto it = e.find(key);
         if (it == e.end()) continue;
         std::string why;
-        if (!setObjectProperty(*obj, property, *it, why)) error(at + ": field " + key + ": " + why);
+        if (!setObjectProperty(*obj, property, *it, why)) error(at() + ": field " + key + ": " + why);
     }
 
     if (auto c = e.find("components"); c != e.end()) components(*obj, *c, file, path, std::move(inherited));
 
     if (auto ch = e.find("children"); ch != e.end()) {
         if (!ch->is_array()) {
-            error(at + ": field children: expects an array of objects");
+            error(at() + ": field children: expects an array of objects");
         } else if (!ch->empty() && depth >= SceneReader::maxObjectDepth) {
-            error(at + ": field children: objects nested deeper than " + std::to_string(SceneReader::maxObjectDepth) +
+            error(at() + ": field children: objects nested deeper than " + std::to_string(SceneReader::maxObjectDepth) +
                   " levels are skipped");
         } else {
             for (std::size_t i = 0; i < ch->size(); ++i) {
-                auto child = object((*ch)[i], file, path, depth + 1,
-                                    "object " + path + ": children entry " + std::to_string(i), nullptr);
+                auto child =
+                    object((*ch)[i], file, path, depth + 1,
+                           [&] { return "object " + path + ": children entry " + std::to_string(i); }, nullptr);
                 // Attached to a detached parent: still outside any scene, so no moment runs.
                 if (child) ctx_.attach(std::move(child), obj.get(), nullptr);
             }
@@ -345,23 +359,25 @@ std::unique_ptr<GameObject> Build::object(const Json& e, const std::string& file
 
     if (auto o = e.find("overrides"); o != e.end()) overrides(*obj, *o, file, path);
 
-    static const std::set<std::string> known = {"name",  "tag",      "active",    "position",   "rotation",
-                                                "scale", "template", "overrides", "components", "children"};
+    static constexpr std::string_view known[] = {"name",  "tag",      "active",    "position",   "rotation",
+                                                 "scale", "template", "overrides", "components", "children"};
     for (auto it = e.begin(); it != e.end(); ++it)
-        if (!known.count(it.key())) error(at + ": unknown key \"" + it.key() + "\" skipped");
+        if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
+            error(at() + ": unknown key \"" + it.key() + "\" skipped");
     return obj;
 }
 
 void Build::components(GameObject& obj, const Json& list, const std::string& file, const std::string& path,
                        std::vector<Component*> inherited) {
-    const std::string& at = locations_.emplace_back(file + ": object " + path);
+    const Location& location = locations_.emplace_back(Location{&file, path});
+    auto at = [&] { return file + ": object " + path; };
     if (!list.is_array()) {
-        error(at + ": field components: expects an array of {\"type\": ...}");
+        error(at() + ": field components: expects an array of {\"type\": ...}");
         return;
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& entry = list[i];
-        auto entryAt = [&] { return at + ": components entry " + std::to_string(i); };
+        auto entryAt = [&] { return at() + ": components entry " + std::to_string(i); };
         if (!entry.is_object()) {
             error(entryAt() + ": expects {\"type\": TYPE, FIELD: VALUE, ...}");
             continue;
@@ -374,7 +390,7 @@ void Build::components(GameObject& obj, const Json& list, const std::string& fil
         const std::string typeName = t->get<std::string>();
         const TypeInfo* info = TypeRegistry::instance().byName(typeName);
         if (!info || !info->create) {
-            error(at + ": unknown component type \"" + typeName + "\"");
+            error(at() + ": unknown component type \"" + typeName + "\"");
             continue;
         }
         // Over a template, an entry of a type the template's object already
@@ -393,9 +409,9 @@ void Build::components(GameObject& obj, const Json& list, const std::string& fil
             if (f.key() == "type") continue;
             const FieldInfo* field = c->type().field(f.key());
             if (!field)
-                error(at + ": field " + typeName + "." + f.key() + ": unknown field");
+                error(at() + ": field " + typeName + "." + f.key() + ": unknown field");
             else
-                assign(*c, *field, f.value(), &at, {});
+                assign(*c, *field, f.value(), &location, {});
         }
     }
 }
@@ -517,7 +533,9 @@ void SceneReader::loadSceneText(Scene& scene, const std::string& text, const std
         if (!failure.empty()) return;
         try {
             build.sink = &structureErrors;
-            auto root = build.object(entry, file, "", 1, "objects entry " + std::to_string(index++), nullptr);
+            const std::size_t i = index++;
+            auto root = build.object(
+                entry, file, "", 1, [&] { return "objects entry " + std::to_string(i); }, nullptr);
             if (root) build.roots.push_back(std::move(root));
             build.sink = &valueErrors;
             build.writeFields();
@@ -566,7 +584,8 @@ void SceneReader::loadSceneDocument(Scene& scene, const Json& document, const st
         for (auto it = document.begin(); it != document.end(); ++it)
             if (it.key() != "objects") build.error(file + ": unknown key \"" + it.key() + "\" skipped");
         for (std::size_t i = 0; i < objects->size(); ++i) {
-            auto root = build.object((*objects)[i], file, "", 1, "objects entry " + std::to_string(i), nullptr);
+            auto root =
+                build.object((*objects)[i], file, "", 1, [&] { return "objects entry " + std::to_string(i); }, nullptr);
             if (root) build.roots.push_back(std::move(root));
         }
         build.finish();
