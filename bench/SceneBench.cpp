@@ -38,13 +38,27 @@ std::string generatedScene(long n) {
     return out + "]}\n";
 }
 
+// A scene of `n` buttons, each pressing one far from it (references across the scene).
+std::string generatedButtons(long n) {
+    std::string out = "{\"objects\": [\n";
+    for (long i = 0; i < n; ++i) {
+        out += "{\"name\": \"Button" + std::to_string(i) +
+               "\", \"components\": [{\"type\": \"Button\", \"onClick\": [{\"target\": \"@Button" +
+               std::to_string(n - 1 - i) + "\", \"call\": \"GameObject.SetActive\", \"arg\": true}]}]}";
+        out += i + 1 < n ? ",\n" : "\n";
+    }
+    return out + "]}\n";
+}
+
 // The generated file for `n` objects, written once per run of the program.
-const std::string& sceneFile(long n) {
-    static std::map<long, std::string> files;
-    auto& file = files[n];
+const std::string& sceneFile(long n, bool buttons = false) {
+    static std::map<std::pair<long, bool>, std::string> files;
+    auto& file = files[{n, buttons}];
     if (file.empty()) {
-        file = (std::filesystem::temp_directory_path() / ("gw-bench-scene-" + std::to_string(n) + ".json")).string();
-        std::ofstream(file, std::ios::binary) << generatedScene(n);
+        file = (std::filesystem::temp_directory_path() /
+                ("gw-bench-" + std::string(buttons ? "buttons-" : "scene-") + std::to_string(n) + ".json"))
+                   .string();
+        std::ofstream(file, std::ios::binary) << (buttons ? generatedButtons(n) : generatedScene(n));
     }
     return file;
 }
@@ -118,6 +132,31 @@ void SceneLifecycle(benchmark::State& state) {
 BENCHMARK(SceneLifecycle)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(SceneLifecycle)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Buttons whose event lists name other roots of the scene: the references are
+// resolved once every root exists.
+std::map<long, double> referenceLoadNs;
+void SceneReferences(benchmark::State& state) {
+    const long n = state.range(0);
+    const std::string& file = sceneFile(n, true);
+    double sum = 0;
+    for (auto _ : state) {
+        Log log;
+        RunConfig config;
+        config.contentDir = GW_SOURCE_DIR "/content";
+        Context ctx(config, log);
+        SceneReader reader(ctx);
+        Scene& scene = ctx.addScene("Buttons", 0);
+        auto t0 = Clock::now();
+        reader.loadScene(scene, file);
+        sum += nsSince(t0);
+        if (static_cast<long>(scene.roots().size()) != n || !log.lines().empty())
+            state.SkipWithError("scene did not load whole");
+    }
+    referenceLoadNs[n] = sum / static_cast<double>(state.iterations() * n);
+    state.counters["load_ns/obj"] = referenceLoadNs[n];
+}
+BENCHMARK(SceneReferences)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 void printTable() {
     std::printf("\n| objects | load (parse+build+moments) | deactivate | unload | heap kept | heap peak in load | "
                 "allocations | file |\n|---|---|---|---|---|---|---|---|\n");
@@ -125,6 +164,9 @@ void printTable() {
         std::printf("| %ld | %.0f ns/obj | %.0f ns/obj | %.0f ns/obj | %.0f B/obj | %.0f B/obj | %.1f /obj | %.0f "
                     "B/obj |\n",
                     n, r.loadNs, r.deactivateNs, r.unloadNs, r.retainedBytes, r.peakBytes, r.allocations, r.fileBytes);
+    if (referenceLoadNs.empty()) return;
+    std::printf("\n| buttons naming another root | load |\n|---|---|\n");
+    for (const auto& [n, ns] : referenceLoadNs) std::printf("| %ld | %.0f ns/obj |\n", n, ns);
 }
 
 } // namespace

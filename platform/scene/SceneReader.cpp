@@ -14,6 +14,7 @@
 #include <set>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -133,6 +134,8 @@ private:
         std::size_t begin, end; // a run of `order_`: the writes of one field
     };
     std::vector<std::size_t> order_;
+    mutable std::unordered_multimap<std::string, std::size_t> rootsByName_; // index into `roots`
+    mutable std::size_t indexed_ = 0;
     std::vector<Group> groups_;
     // Readers whose references wait, with the location of the field's last write.
     std::vector<std::pair<std::unique_ptr<RefReader>, std::string>> held_;
@@ -141,9 +144,22 @@ private:
 GameObject* Build::lookup(const std::string& path) const {
     std::size_t slash = path.find('/');
     std::string head = path.substr(0, slash);
-    for (auto& r : roots) {
+    // References are resolved once every root exists: the roots are indexed
+    // by name at the first, so a scene of many references is not searched
+    // from the front for each.
+    if (indexed_ != roots.size()) {
+        rootsByName_.clear();
+        for (std::size_t i = 0; i < roots.size(); ++i) rootsByName_.emplace(roots[i]->name, i);
+        indexed_ = roots.size();
+    }
+    auto [first, last] = rootsByName_.equal_range(head);
+    std::vector<std::size_t> same;
+    for (auto it = first; it != last; ++it) same.push_back(it->second);
+    std::sort(same.begin(), same.end()); // roots of the same name are tried in order
+    for (std::size_t i : same) {
+        GameObject* r = roots[i].get();
         if (r->name != head) continue;
-        if (slash == std::string::npos) return r.get();
+        if (slash == std::string::npos) return r;
         if (GameObject* found = r->find(path.substr(slash + 1))) return found;
     }
     return ctx_.findByPath(path);
