@@ -2,7 +2,8 @@
 // scene with the simulated ad networks, played for 100,000 frames while the
 // player pauses (an ad break) and resumes every ten seconds of game time.
 // Prints frames per second of real time over the first 1,000, 10,000 and
-// 100,000 frames, and the heap held at the start and after each stretch.
+// 100,000 frames, and the heap held at the start, after each stretch and once
+// the simulated networks' answers (which come in real time) have arrived.
 #include "app/AppHost.h"
 #include "app/Console.h"
 #include "app/Options.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace gw {
@@ -29,7 +31,7 @@ struct Mark {
     long long heap;
 };
 std::vector<Mark> marks;
-long long heapAtStart = 0;
+long long heapAtStart = 0, heapSettled = 0;
 std::size_t logLines = 0, adCalls = 0;
 
 void LevelFlow(benchmark::State& state) {
@@ -75,6 +77,16 @@ void LevelFlow(benchmark::State& state) {
                 marks.push_back(
                     {f, std::chrono::duration<double>(Clock::now() - t0).count(), HeapCounter::live.load()});
         }
+        // The simulated networks answer after a latency of real time, which
+        // 100,000 frames run faster than: their pending answers are held until
+        // then. Three seconds of frames at the pace of a game let them arrive.
+        for (int f = 0; f < 300; ++f) {
+            host.frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        logLines += host.log().take().size();
+        adCalls += host.takeAdCalls().size();
+        heapSettled = HeapCounter::live.load();
         if (console.failed()) state.SkipWithError(err.str().c_str());
     }
 }
@@ -86,6 +98,8 @@ void printTable() {
     for (const Mark& m : marks)
         std::printf("| %ld | %.0f | %.2f us | %.1f KiB |\n", m.frames, static_cast<double>(m.frames) / m.seconds,
                     m.seconds * 1e6 / static_cast<double>(m.frames), static_cast<double>(m.heap) / 1024);
+    std::printf("| then 300 paced frames (3 s, the networks' answers arrive) | | | %.1f KiB |\n",
+                static_cast<double>(heapSettled) / 1024);
     std::printf("log lines written: %zu, ad calls made: %zu (both read every 600 frames)\n", logLines, adCalls);
 }
 
