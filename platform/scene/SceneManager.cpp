@@ -151,11 +151,10 @@ std::shared_ptr<AsyncOperation> SceneManager::queueAsync(std::optional<Target> t
 bool SceneManager::loadFirstScene(const std::string& nameOrFile) {
     auto target = nameOrFile.empty() ? targetOf(0) : targetOf(nameOrFile);
     if (!target) return false;
-    nlohmann::json document;
-    std::string why;
-    bool usable = readJsonFile(target->file, document, why);
+    std::string text, why;
+    bool usable = readTextFile(target->file, text, why);
     if (!usable) ctx_.log().error(target->file + ": " + why);
-    replaceScenes(*target, usable ? &document : nullptr);
+    replaceScenes(*target, usable ? &text : nullptr);
     return true;
 }
 
@@ -166,15 +165,21 @@ void SceneManager::replaceScenes(const Target& target, const nlohmann::json* doc
     if (document) reader_.loadSceneDocument(scene, *document, target.file);
 }
 
+void SceneManager::replaceScenes(const Target& target, const std::string* text) {
+    while (!ctx_.scenes().empty()) ctx_.unloadScene(*ctx_.scenes().back());
+    Scene& scene = ctx_.addScene(target.name, target.buildIndex);
+    scene.file = target.file;
+    if (text) reader_.loadSceneText(scene, *text, target.file);
+}
+
 void SceneManager::endOfFrame() {
     if (plainLoad_) {
         Target target = std::move(*plainLoad_);
         plainLoad_.reset();
-        nlohmann::json document;
-        std::string why;
-        bool usable = readJsonFile(target.file, document, why);
+        std::string text, why;
+        bool usable = readTextFile(target.file, text, why);
         if (!usable) ctx_.log().error(target.file + ": " + why);
-        replaceScenes(target, usable ? &document : nullptr);
+        replaceScenes(target, usable ? &text : nullptr);
     }
 
     const long now = ctx_.time().frameCount;
