@@ -84,7 +84,10 @@ public:
     GameObject* attach(std::unique_ptr<GameObject> object, GameObject* parent, Scene* scene, bool runMoments = true);
     // Moves a root object to the scene that survives loads.
     void dontDestroyOnLoad(GameObject& object);
-    // Destroys the object and its children at the end of the frame.
+    // Destroys the object and its children at the end of the frame. The
+    // objects destroyed in one frame go in the order they were named: each
+    // reads as none for weak references once its moments have run, and they
+    // leave the hierarchy together after the last one's moments.
     void destroy(GameObject& object);
     // Destroys one component at the end of the frame: it is disabled, its
     // routines end, then it leaves its object, which stays.
