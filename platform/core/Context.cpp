@@ -13,6 +13,27 @@ namespace gw {
 namespace {
 std::string describeOwner(const Component& c) { return c.type().name + " on " + c.gameObject().path(); }
 
+// Weak references to an object's components, taken before their moments run
+// (a moment may add or remove components); most objects have a few, held
+// without an allocation.
+class ComponentRefs {
+public:
+    explicit ComponentRefs(const GameObject& o) : n_(o.components().size()) {
+        if (n_ > kInline) more_.resize(n_);
+        Ref<Component>* out = data();
+        for (std::size_t i = 0; i < n_; ++i) out[i] = o.components()[i].get();
+    }
+    Ref<Component>* begin() { return data(); }
+    Ref<Component>* end() { return data() + n_; }
+
+private:
+    static constexpr std::size_t kInline = 4;
+    Ref<Component>* data() { return n_ > kInline ? more_.data() : inline_; }
+    std::size_t n_;
+    Ref<Component> inline_[kInline];
+    std::vector<Ref<Component>> more_;
+};
+
 std::vector<Ref<GameObject>> childRefs(const GameObject& o) {
     std::vector<Ref<GameObject>> refs;
     refs.reserve(o.children().size());
@@ -551,9 +572,7 @@ void Context::refreshActivation(GameObject& root) {
 
 void Context::becomeActive(GameObject& o) {
     o.wasActive_ = true;
-    std::vector<Ref<Component>> comps;
-    for (auto& c : o.components_) comps.emplace_back(c.get());
-    for (auto& ref : comps) {
+    for (auto& ref : ComponentRefs(o)) {
         Component* c = ref.get();
         if (!c || !o.activeInHierarchy()) return;
         if (!c->awoken_) {
@@ -566,9 +585,7 @@ void Context::becomeActive(GameObject& o) {
 
 void Context::becomeInactive(GameObject& o) {
     o.wasActive_ = false;
-    std::vector<Ref<Component>> comps;
-    for (auto& c : o.components_) comps.emplace_back(c.get());
-    for (auto& ref : comps) {
+    for (auto& ref : ComponentRefs(o)) {
         Component* c = ref.get();
         if (!c) continue;
         if (c->live_) disableComponent(*c);
