@@ -58,6 +58,7 @@ std::shared_ptr<TweenState> newState(const Object& owner, const GameObject& obje
     auto s = std::make_shared<TweenState>();
     s->owner = owner.handle();
     s->object = object.handle();
+    s->ownerInObject = true; // the object itself or a component of it
     s->duration = duration;
     return s;
 }
@@ -191,7 +192,7 @@ Tween custom(Context& ctx, const Object& owner, std::function<void()> begin, std
              float duration) {
     auto s = std::make_shared<TweenState>();
     s->owner = owner.handle();
-    if (auto* c = dynamic_cast<const Component*>(&owner)) s->object = c->gameObject().handle();
+    if (auto* c = dynamic_cast<const Component*>(&owner)) s->object = c->gameObject().handle(), s->ownerInObject = true;
     s->duration = duration;
     s->begin = std::move(begin);
     s->apply = std::move(apply);

@@ -36,7 +36,7 @@ bool guarded(Log* log, const char* what, F&& f) {
 
 } // namespace
 
-bool TweenState::targetAlive() const { return owner && *owner && alive(object) && alive(link); }
+bool TweenState::targetAlive() const { return owner && *owner && (ownerInObject || alive(object)) && alive(link); }
 
 double TweenState::checkedTime(Log* log, double seconds, const char* what) {
     if (std::isfinite(seconds) && seconds >= 0) return writtenSeconds(seconds);

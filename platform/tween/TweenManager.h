@@ -21,6 +21,9 @@ struct TweenState {
     bool over = false;    // completed, killed or dropped
     bool started = false; // delay over, start value captured
     bool unscaled = false;
+    // The owner is `object` or one of its components: it goes no later than
+    // the object, so its own reference tells for both.
+    bool ownerInObject = false;
     Ease ease = Ease::Linear;
     long createdFrame = 0;
     double duration = 0, delay = 0;
