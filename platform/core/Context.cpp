@@ -352,8 +352,11 @@ void Context::dontDestroyOnLoad(GameObject& object) {
 void Context::destroy(GameObject& object) { destroyQueue_.emplace_back(&object); }
 
 void Context::destroyNow(GameObject& object) {
-    Ref<GameObject> self(&object);
-    if (!destroyMoments(object) || !self) return;
+    // One destroyed already in this frame's batch, still in its list, only leaves it.
+    if (!object.removing_) {
+        Ref<GameObject> self(&object);
+        if (!destroyMoments(object) || !self) return;
+    }
     auto& siblings = siblingsOf(object);
     // From the back: an unload destroys its roots last first, so this is one step.
     auto it = std::find_if(siblings.rbegin(), siblings.rend(), [&](auto& p) { return p.get() == &object; });

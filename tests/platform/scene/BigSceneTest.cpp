@@ -37,6 +37,17 @@ private:
 };
 GW_COMPONENT(MomentCounter)
 
+// Unloads a scene when it is destroyed: a destruction moment that ends
+// another scene while the frame's destructions are under way.
+class SceneUnloader : public Component {
+public:
+    Scene* target = nullptr;
+    void onDestroy() override {
+        if (target) ctx().unloadScene(*target);
+    }
+};
+GW_COMPONENT(SceneUnloader)
+
 namespace {
 
 constexpr int kRoots = 2000, kChildren = 4, kObjects = kRoots * (1 + kChildren);
@@ -138,6 +149,30 @@ TEST_F(BigSceneTest, AFrameThatDestroysThousandsOfSiblingsFreesEachOnce) {
     EXPECT_EQ(destroyed, kRoots / 2 * (1 + kChildren) + kRoots / 2);
     EXPECT_EQ(ctx.findByPath("Root0"), nullptr);
     EXPECT_NE(ctx.findByPath("Root1/Child1"), nullptr);
+}
+
+// An object destroyed earlier in the same frame still waits in its list when a
+// later destruction moment unloads its scene: the unload takes it out once.
+TEST_F(BigSceneTest, AnUnloadDuringTheFramesDestructionsEnds) {
+    counts().assign(2, {});
+    Scene& doomed = ctx.addScene("Doomed", 0);
+    Scene& other = ctx.addScene("Other", 1);
+    GameObject* first = ctx.attach(ctx.newObject("First"), nullptr, &doomed);
+    first->addComponent<MomentCounter>()->index = 0;
+    ctx.attach(ctx.newObject("Second"), nullptr, &doomed)->addComponent<MomentCounter>()->index = 1;
+    GameObject* unloader = ctx.attach(ctx.newObject("Unloader"), nullptr, &other);
+    unloader->addComponent<SceneUnloader>()->target = &doomed;
+    ctx.frame(1.0 / 60);
+
+    ctx.destroy(*first);
+    ctx.destroy(*unloader);
+    ctx.frame(1.0 / 60);
+
+    ASSERT_EQ(ctx.scenes().size(), 1u);
+    EXPECT_EQ(ctx.scenes().front()->name, "Other");
+    EXPECT_TRUE(other.roots().empty());
+    EXPECT_EQ(offCount(MomentCounts::Destroy, 1), none);
+    EXPECT_EQ(offCount(MomentCounts::Disable, 1), none);
 }
 
 } // namespace
