@@ -115,7 +115,16 @@ void TweenManager::update() {
     // the list's entries, never the states).
     const std::size_t n = tweens_.size();
     std::size_t ended = 0;
+    // The states and what they check lie apart on the heap: ask for them a few
+    // tweens ahead, so a frame over many tweens waits on memory less often.
+    constexpr std::size_t ahead = 8;
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + ahead < n) __builtin_prefetch(tweens_[i + ahead].get());
+        if (i + ahead / 2 < n) {
+            const TweenState* next = tweens_[i + ahead / 2].get();
+            if (next->owner) __builtin_prefetch(next->owner.get());
+            __builtin_prefetch(next->channel.target);
+        }
         TweenState* s = tweens_[i].get();
         if (!s->over && s->createdFrame < time.frameCount)
             s->advance(s->unscaled ? time.unscaledDeltaTime : time.deltaTime);
