@@ -50,9 +50,10 @@ std::string generatedButtons(long n) {
     return out + "]}\n";
 }
 
-// The generated file for `n` objects, written once per run of the program.
+// The generated files, written once per run of the program and removed at its end.
+std::map<std::pair<long, bool>, std::string> files;
+
 const std::string& sceneFile(long n, bool buttons = false) {
-    static std::map<std::pair<long, bool>, std::string> files;
     auto& file = files[{n, buttons}];
     if (file.empty()) {
         file = (std::filesystem::temp_directory_path() /
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     gw::printTable();
+    for (const auto& [key, file] : gw::files) std::filesystem::remove(file);
     benchmark::Shutdown();
     return 0;
 }
