@@ -74,6 +74,7 @@ private:
     bool started_ = false;
     bool live_ = false; // enabled and active: onEnable ran, onDisable not yet
     bool destroyed_ = false;
+    mutable bool hasRoutines_ = false; // started one since its routines were last stopped
     // Cleared by the base update/fixedUpdate: the frame loop then stops calling them.
     bool wantsUpdate_ = true;
     bool wantsFixedUpdate_ = true;

@@ -13,6 +13,27 @@ namespace gw {
 namespace {
 std::string describeOwner(const Component& c) { return c.type().name + " on " + c.gameObject().path(); }
 
+// Weak references to an object's components, taken before their moments run
+// (a moment may add or remove components); most objects have a few, held
+// without an allocation.
+class ComponentRefs {
+public:
+    explicit ComponentRefs(const GameObject& o) : n_(o.components().size()) {
+        if (n_ > kInline) more_.resize(n_);
+        Ref<Component>* out = data();
+        for (std::size_t i = 0; i < n_; ++i) out[i] = o.components()[i].get();
+    }
+    Ref<Component>* begin() { return data(); }
+    Ref<Component>* end() { return data() + n_; }
+
+private:
+    static constexpr std::size_t kInline = 4;
+    Ref<Component>* data() { return n_ > kInline ? more_.data() : inline_; }
+    std::size_t n_;
+    Ref<Component> inline_[kInline];
+    std::vector<Ref<Component>> more_;
+};
+
 std::vector<Ref<GameObject>> childRefs(const GameObject& o) {
     std::vector<Ref<GameObject>> refs;
     refs.reserve(o.children().size());
@@ -70,10 +91,7 @@ void Context::frame(double unscaledDelta) {
     runRoutines();
     runPhase(FramePhase::LateUpdate);
 
-    auto doomed = std::move(destroyQueue_);
-    destroyQueue_.clear();
-    for (auto& ref : doomed)
-        if (ref) destroyNow(*ref);
+    destroyQueued();
     auto doomedComponents = std::move(componentDestroyQueue_);
     componentDestroyQueue_.clear();
     for (auto& ref : doomedComponents)
@@ -201,6 +219,7 @@ void Context::startRoutine(Component& owner, Routine routine) {
         h.destroy();
         return;
     }
+    owner.hasRoutines_ = true;
     routines_.push_back(std::make_unique<RoutineEntry>(RoutineEntry{&owner, h}));
     RoutineEntry& entry = *routines_.back();
     entry.running = true;
@@ -258,6 +277,10 @@ void Context::runRoutines() {
 }
 
 void Context::stopRoutines(const Component& owner) {
+    // Most components never start one: their objects come and go without a
+    // walk over every routine of the run.
+    if (!owner.hasRoutines_) return;
+    owner.hasRoutines_ = false;
     for (auto& e : routines_) {
         if (e->owner != &owner || e->dead) continue;
         e->dead = true;
@@ -329,6 +352,22 @@ void Context::dontDestroyOnLoad(GameObject& object) {
 void Context::destroy(GameObject& object) { destroyQueue_.emplace_back(&object); }
 
 void Context::destroyNow(GameObject& object) {
+    // One destroyed already in this frame's batch, still in its list, only leaves it.
+    if (!object.removing_) {
+        Ref<GameObject> self(&object);
+        if (!destroyMoments(object) || !self) return;
+    }
+    auto& siblings = siblingsOf(object);
+    // From the back: an unload destroys its roots last first, so this is one step.
+    auto it = std::find_if(siblings.rbegin(), siblings.rend(), [&](auto& p) { return p.get() == &object; });
+    if (it != siblings.rend()) siblings.erase(std::next(it).base());
+}
+
+std::vector<std::unique_ptr<GameObject>>& Context::siblingsOf(GameObject& object) {
+    return object.parent_ ? object.parent_->children_ : object.scene_ ? object.scene_->roots_ : kept_->roots_;
+}
+
+bool Context::destroyMoments(GameObject& object) {
     Ref<GameObject> self(&object);
     // Marked first: a disabling moment that switches the object (or anything
     // under it) on again must not bring it back while it goes.
@@ -341,7 +380,7 @@ void Context::destroyNow(GameObject& object) {
     }
     // Disabling first, as a deactivation would; then destruction, deepest first.
     if (object.wasActive_) refreshActivation(object);
-    if (!self) return;
+    if (!self) return false;
     std::function<void(GameObject&)> destroyTree = [&](GameObject& o) {
         for (auto& ref : childRefs(o))
             if (ref) destroyTree(*ref);
@@ -354,10 +393,43 @@ void Context::destroyNow(GameObject& object) {
         dropContacts(o);
     };
     destroyTree(object);
-    if (!self) return;
-    auto& siblings = object.parent_ ? object.parent_->children_ : object.scene_ ? object.scene_->roots_ : kept_->roots_;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto& p) { return p.get() == &object; });
-    if (it != siblings.end()) siblings.erase(it);
+    return static_cast<bool>(self);
+}
+
+// The objects destroyed during a frame go at its end, in the order they were
+// destroyed. Each is gone for weak references as soon as its moments have run;
+// they leave their parents' lists together afterwards, one pass per list, so
+// destroying many siblings costs time in proportion to their number.
+void Context::destroyQueued() {
+    auto doomed = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& ref : doomed) {
+        GameObject* o = ref.get();
+        if (!o || !destroyMoments(*o) || !ref) continue;
+        auto expireTree = [&](GameObject& g, auto& self) -> void {
+            g.expire();
+            for (auto& c : g.components_) c->expire();
+            for (auto& c : g.children_) self(*c, self);
+        };
+        expireTree(*o, expireTree);
+        o->removing_ = true;
+        o->removingSlot_ = static_cast<int>(removing_.size());
+        removing_.push_back(o);
+    }
+    // An entry still set is in its list, with every other object of that list
+    // that awaits removal: one pass frees them all, and their entries clear.
+    for (std::size_t i = 0; i < removing_.size(); ++i) {
+        GameObject* o = removing_[i];
+        if (!o) continue;
+        std::erase_if(siblingsOf(*o), [](const auto& p) { return p->removing_; });
+    }
+    removing_.clear();
+}
+
+void Context::objectFreed(GameObject& o) {
+    if (o.removingSlot_ >= 0 && static_cast<std::size_t>(o.removingSlot_) < removing_.size() &&
+        removing_[o.removingSlot_] == &o)
+        removing_[o.removingSlot_] = nullptr;
 }
 
 void Context::destroy(Component& component) { componentDestroyQueue_.emplace_back(&component); }
@@ -503,9 +575,7 @@ void Context::refreshActivation(GameObject& root) {
 
 void Context::becomeActive(GameObject& o) {
     o.wasActive_ = true;
-    std::vector<Ref<Component>> comps;
-    for (auto& c : o.components_) comps.emplace_back(c.get());
-    for (auto& ref : comps) {
+    for (auto& ref : ComponentRefs(o)) {
         Component* c = ref.get();
         if (!c || !o.activeInHierarchy()) return;
         if (!c->awoken_) {
@@ -518,9 +588,7 @@ void Context::becomeActive(GameObject& o) {
 
 void Context::becomeInactive(GameObject& o) {
     o.wasActive_ = false;
-    std::vector<Ref<Component>> comps;
-    for (auto& c : o.components_) comps.emplace_back(c.get());
-    for (auto& ref : comps) {
+    for (auto& ref : ComponentRefs(o)) {
         Component* c = ref.get();
         if (!c) continue;
         if (c->live_) disableComponent(*c);

@@ -84,7 +84,10 @@ public:
     GameObject* attach(std::unique_ptr<GameObject> object, GameObject* parent, Scene* scene, bool runMoments = true);
     // Moves a root object to the scene that survives loads.
     void dontDestroyOnLoad(GameObject& object);
-    // Destroys the object and its children at the end of the frame.
+    // Destroys the object and its children at the end of the frame. The
+    // objects destroyed in one frame go in the order they were named: each
+    // reads as none for weak references once its moments have run, and they
+    // leave the hierarchy together after the last one's moments.
     void destroy(GameObject& object);
     // Destroys one component at the end of the frame: it is disabled, its
     // routines end, then it leaves its object, which stays.
@@ -125,6 +128,9 @@ public:
     void refreshActivation(GameObject& root);
     void componentEnabledChanged(Component& c);
     void componentAdded(Component& c);
+    // An object awaiting removal at the end of a destruction batch was freed
+    // with its parent first.
+    void objectFreed(GameObject& o);
 
 private:
     struct Service {
@@ -154,6 +160,11 @@ private:
     void enableComponent(Component& c);
     void disableComponent(Component& c);
     void destroyNow(GameObject& object);
+    // Disabling and destruction moments of the subtree; false when a moment
+    // destroyed the object already.
+    bool destroyMoments(GameObject& object);
+    void destroyQueued();
+    std::vector<std::unique_ptr<GameObject>>& siblingsOf(GameObject& object);
     void destroyNow(Component& component);
     void runStarts();
     void runUpdates(std::vector<Component*>& list, bool fixed);
@@ -182,6 +193,7 @@ private:
     std::vector<Invocation> dueNow_; // fell due this frame, running in order
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<GameObject*> removing_; // destroyed this batch, freed at its end (null: freed already)
     std::vector<Ref<Component>> componentDestroyQueue_;
     std::function<bool(const GameObject&, const GameObject&)> contactGate_;
     std::vector<OpenContact> contacts_;

@@ -13,6 +13,7 @@ GameObject::GameObject(Context& context, std::string n) : name(std::move(n)), co
 
 // Components go first: their destructors may still look at their object.
 GameObject::~GameObject() {
+    if (removingSlot_ >= 0) context_.objectFreed(*this);
     children_.clear();
     components_.clear();
 }

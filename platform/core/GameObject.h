@@ -72,6 +72,8 @@ private:
     bool wasActive_ = false;    // active in hierarchy as of the last lifecycle pass
     bool destroying_ = false;   // its destruction has begun: never active again
     bool deactivating_ = false; // its disabling moments (and its children's) are running
+    bool removing_ = false;     // destroyed; leaves its siblings at the end of the destruction batch
+    int removingSlot_ = -1;     // its entry in the context's list of objects to remove
     GameObject* parent_ = nullptr;
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;

@@ -17,6 +17,11 @@ public:
     const std::shared_ptr<Object*>& handle() const { return handle_; }
 
 private:
+    friend class Context;
+    // Weak references read none from here on, before the object is freed (a
+    // batch of destructions frees its objects together at its end).
+    void expire() { *handle_ = nullptr; }
+
     std::shared_ptr<Object*> handle_;
 };
 

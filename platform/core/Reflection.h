@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -34,6 +35,10 @@ std::string objectRefText(const GameObject* object); // "@Path" or null-text "no
 bool readInt32(const Json& v, int& out, bool integralFloats);
 // A JSON number within the range of a float.
 bool readFloat(const Json& v, float& out);
+// Whether `v` is the text `text` (without making a JSON value of it to compare).
+inline bool isText(const Json& v, std::string_view text) {
+    return v.is_string() && v.get_ref<const std::string&>() == text;
+}
 
 template <class T>
 class Describe;
@@ -260,7 +265,7 @@ struct FieldCodec<Ref<GameObject>> {
     static constexpr bool isReference = true;
     static Json write(const Ref<GameObject>& r) { return r ? Json(objectRefText(r.get())) : Json(); }
     static bool read(Ref<GameObject>& f, const Json& v, RefReader& refs, std::string& why) {
-        if (v.is_null() || v == "none") return f.reset(), true;
+        if (v.is_null() || isText(v, "none")) return f.reset(), true;
         if (!v.is_string()) return why = "expects a reference \"@Path\"", false;
         refs.reference(v.get<std::string>(), [&f](GameObject* o) { f = o; });
         return true;
@@ -273,7 +278,7 @@ struct FieldCodec<Ref<C>> {
     static constexpr bool isReference = true;
     static Json write(const Ref<C>& r) { return r ? Json(objectRefText(&r->gameObject())) : Json(); }
     static bool read(Ref<C>& f, const Json& v, RefReader& refs, std::string& why) {
-        if (v.is_null() || v == "none") return f.reset(), true;
+        if (v.is_null() || isText(v, "none")) return f.reset(), true;
         if (!v.is_string()) return why = "expects a reference \"@Path\"", false;
         std::string text = v.get<std::string>();
         RefReader* reader = &refs;
@@ -390,7 +395,7 @@ struct FieldCodec<E> {
         const auto& names = EnumNames<E>::names;
         if (v.is_string()) {
             for (std::size_t i = 0; i < std::size(names); ++i)
-                if (v == names[i]) return f = static_cast<E>(i), true;
+                if (isText(v, names[i])) return f = static_cast<E>(i), true;
             return why = "unknown value " + v.dump(), false;
         }
         if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<std::size_t>() < std::size(names))

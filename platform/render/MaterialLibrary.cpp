@@ -55,7 +55,7 @@ std::vector<std::string> MaterialLibrary::names() const {
 Json FieldCodec<MaterialRef>::write(const MaterialRef& m) { return m ? Json(m->name) : Json(); }
 
 bool FieldCodec<MaterialRef>::read(MaterialRef& f, const Json& v, RefReader& refs, std::string& why) {
-    if (v.is_null() || v == "none") return f.reset(), true;
+    if (v.is_null() || isText(v, "none")) return f.reset(), true;
     if (!v.is_string()) return why = "expects a material name", false;
     // Materials belong to the run; the object that holds the field leads to it.
     if (!refs.base) return why = "a material needs the object that holds it", false;

@@ -200,11 +200,10 @@ std::shared_ptr<AsyncOperation> SceneManager::queueAsync(std::optional<Target> t
 bool SceneManager::loadFirstScene(const std::string& nameOrFile) {
     auto target = nameOrFile.empty() ? targetOf(0) : targetOf(nameOrFile);
     if (!target) return false;
-    nlohmann::json document;
-    std::string why;
-    bool usable = readJsonFile(target->file, document, why);
+    std::string text, why;
+    bool usable = readTextFile(target->file, text, why);
     if (!usable) ctx_.log().error(target->file + ": " + why);
-    replaceScenes(*target, usable ? &document : nullptr);
+    replaceScenes(*target, usable ? &text : nullptr);
     return true;
 }
 
@@ -213,6 +212,13 @@ void SceneManager::replaceScenes(const Target& target, const nlohmann::json* doc
     Scene& scene = ctx_.addScene(target.name, target.buildIndex);
     scene.file = target.file;
     if (document) reader_.loadSceneDocument(scene, *document, target.file);
+}
+
+void SceneManager::replaceScenes(const Target& target, const std::string* text) {
+    while (!ctx_.scenes().empty()) ctx_.unloadScene(*ctx_.scenes().back());
+    Scene& scene = ctx_.addScene(target.name, target.buildIndex);
+    scene.file = target.file;
+    if (text) reader_.loadSceneText(scene, *text, target.file);
 }
 
 void SceneManager::endOfFrame() {
@@ -228,10 +234,21 @@ void SceneManager::endOfFramePlain() {
     plainLoad_.reset();
     plainFallback_.reset();
     plainGuarded_ = false;
-    nlohmann::json document;
     std::string why;
+    if (!guarded) {
+        // A plain load streams the file root by root; faults show as the
+        // scene's error lines and leave an empty scene, as a direct load does.
+        std::string text;
+        const bool readable = readTextFile(target.file, text, why);
+        if (!readable) ctx_.log().error(target.file + ": " + why);
+        replaceScenes(target, readable ? &text : nullptr);
+        return;
+    }
+    // The game's own scene changes must know that the file is sound before
+    // they leave the current scene, so they parse it whole first.
+    nlohmann::json document;
     bool usable = readJsonFile(target.file, document, why);
-    if (!usable && guarded) {
+    if (!usable) {
         if (fallback) {
             ctx_.log().error(target.file + ": " + why + "; loading \"" + fallback->name + "\" instead");
             target = std::move(*fallback);
@@ -242,8 +259,7 @@ void SceneManager::endOfFramePlain() {
             return;
         }
     }
-    if (!usable) ctx_.log().error(target.file + ": " + why);
-    replaceScenes(target, usable ? &document : nullptr);
+    replaceScenes(target, &document);
 }
 
 void SceneManager::endOfFrameAsync() {

@@ -133,6 +133,8 @@ private:
     std::shared_ptr<AsyncOperation> queueAsync(std::optional<Target> target);
     // Replaces every loaded scene with `target`, built from `document`.
     void replaceScenes(const Target& target, const nlohmann::json* document);
+    // The same from the scene file's text, read as a stream (SceneReader::loadSceneText).
+    void replaceScenes(const Target& target, const std::string* text);
     void endOfFrame();
     void endOfFramePlain();
     void endOfFrameAsync();

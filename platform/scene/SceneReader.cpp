@@ -7,9 +7,14 @@
 #include "platform/scene/JsonFile.h"
 
 #include <algorithm>
-#include <map>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
+#include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -61,107 +66,206 @@ public:
     // Builds the object described by `entry` (detached), or null when the
     // entry is unusable. `label` locates an entry that has no name yet;
     // `rename` gives a template root the name of the entry that uses it.
+    // Texts for error lines are put together only when a line is written.
+    using Label = std::function<std::string()>;
     std::unique_ptr<GameObject> object(const Json& entry, const std::string& file, const std::string& parentPath,
-                                       int depth, const std::string& label, const std::string* rename);
+                                       int depth, const Label& label, const std::string* rename);
     // The instance of template `name`, or null after an error line that
     // starts with `at`.
     std::unique_ptr<GameObject> fromTemplate(const std::string& name, const std::string& at,
                                              const std::string& parentPath, int depth, const std::string* rename);
     // Writes every field, then resolves every reference.
-    void finish();
+    void finish() {
+        writeFields();
+        resolveReferences();
+    }
+    // Writes every field written since the last call; the documents the
+    // values came from may go afterwards. References wait.
+    void writeFields();
+    // Resolves the references of every field written, once every object exists.
+    void resolveReferences();
 
-    void error(const std::string& line) const { ctx_.log().error(line); }
+    // Error lines go to the log, or are held in `sink` while it is set.
+    void error(const std::string& line) const {
+        if (sink)
+            sink->push_back(line);
+        else
+            ctx_.log().error(line);
+    }
+    std::vector<std::string>* sink = nullptr;
 
 private:
-    struct Write {
-        const Json* value;
-        std::string where;
+    struct Location {
+        const std::string* file;
+        std::string path;
     };
-    // Every write of one field of one component, in order. Each write gets its
-    // own reader: a later write replaces the field (an instance over its
-    // template, an override) and the earlier write's pending references,
-    // which point into the field's old storage, are dropped with its reader.
-    struct Assignment {
+    // One write of one field of one component. Its location for error lines
+    // ("FILE: object PATH: field Type.field") is put together only when a line
+    // needs it: a load of many objects writes many fields and reports few.
+    struct Write {
         Component* component;
         const FieldInfo* field;
-        std::vector<Write> writes;
-        std::unique_ptr<RefReader> refs;
+        const Json* value;
+        const Location* at; // the object (component entries)
+        std::string where;  // the whole location, for overrides
+        std::size_t seq;    // order of the write in the load
+
+        std::string location() const {
+            return where.empty()
+                       ? *at->file + ": object " + at->path + ": field " + component->type().name + "." + field->name
+                       : where;
+        }
     };
 
     GameObject* lookup(const std::string& path) const;
     void components(GameObject& obj, const Json& list, const std::string& file, const std::string& path,
                     std::vector<Component*> inherited);
     void overrides(GameObject& obj, const Json& map, const std::string& file, const std::string& path);
-    void assign(Component& c, const FieldInfo& f, const Json& value, std::string where);
+    void assign(Component& c, const FieldInfo& f, const Json& value, const Location* at, std::string where);
 
     Context& ctx_;
     const SceneReader& reader_;
     std::vector<std::unique_ptr<Json>> templates_; // documents whose values are still to be written
-    std::vector<Assignment> assignments_;
-    std::map<std::pair<Component*, const FieldInfo*>, std::size_t> assignmentOf_;
+    std::vector<Write> writes_;
+    std::deque<Location> locations_;        // the objects that writes point at
+    std::deque<std::string> templateFiles_; // the template files they name
     std::vector<std::string> templateChain_;
+    struct Group {
+        std::size_t begin, end; // a run of `order_`: the writes of one field
+    };
+    std::vector<std::size_t> order_;
+    mutable std::unordered_multimap<std::string, std::size_t> rootsByName_; // index into `roots`
+    mutable std::size_t indexed_ = 0;
+    std::vector<Group> groups_;
+    // Readers whose references wait, with the location of the field's last write.
+    std::vector<std::pair<std::unique_ptr<RefReader>, std::string>> held_;
 };
 
 GameObject* Build::lookup(const std::string& path) const {
     std::size_t slash = path.find('/');
     std::string head = path.substr(0, slash);
-    for (auto& r : roots) {
+    // References are resolved once every root exists: the roots are indexed
+    // by name at the first, so a scene of many references is not searched
+    // from the front for each.
+    if (indexed_ != roots.size()) {
+        rootsByName_.clear();
+        for (std::size_t i = 0; i < roots.size(); ++i) rootsByName_.emplace(roots[i]->name, i);
+        indexed_ = roots.size();
+    }
+    auto [first, last] = rootsByName_.equal_range(head);
+    std::vector<std::size_t> same;
+    for (auto it = first; it != last; ++it) same.push_back(it->second);
+    std::sort(same.begin(), same.end()); // roots of the same name are tried in order
+    for (std::size_t i : same) {
+        GameObject* r = roots[i].get();
         if (r->name != head) continue;
-        if (slash == std::string::npos) return r.get();
+        if (slash == std::string::npos) return r;
         if (GameObject* found = r->find(path.substr(slash + 1))) return found;
     }
     return ctx_.findByPath(path);
 }
 
-void Build::assign(Component& c, const FieldInfo& f, const Json& value, std::string where) {
-    auto key = std::make_pair(&c, &f);
-    auto it = assignmentOf_.find(key);
-    if (it == assignmentOf_.end()) {
-        it = assignmentOf_.emplace(key, assignments_.size()).first;
-        assignments_.push_back({&c, &f, {}, nullptr});
-    }
-    assignments_[it->second].writes.push_back({&value, std::move(where)});
+void Build::assign(Component& c, const FieldInfo& f, const Json& value, const Location* at, std::string where) {
+    writes_.push_back({&c, &f, &value, at, std::move(where), writes_.size()});
 }
 
-void Build::finish() {
-    auto write = [this](Assignment& a, const Write& w, bool report) {
+// Every write of one field of one component, in order, field after field in
+// the order each was first written. Each write gets its own reader: a later
+// write replaces the field (an instance over its template, an override) and
+// the earlier write's pending references, which point into the field's old
+// storage, are dropped with its reader.
+void Build::writeFields() {
+    // Group the writes by field, keeping their order within each field, then
+    // order the groups by their first write: no lookup structure per field.
+    // Kept between calls: a streamed load writes root after root.
+    std::vector<std::size_t>& order = order_;
+    order.resize(writes_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+        const Write &x = writes_[a], &y = writes_[b];
+        if (x.component != y.component) return std::less<Component*>()(x.component, y.component);
+        if (x.field != y.field) return std::less<const FieldInfo*>()(x.field, y.field);
+        return x.seq < y.seq;
+    });
+    std::vector<Group>& groups = groups_;
+    groups.clear();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const Write& w = writes_[order[i]];
+        if (i == 0 || writes_[order[i - 1]].component != w.component || writes_[order[i - 1]].field != w.field)
+            groups.push_back({i, i + 1});
+        else
+            groups.back().end = i + 1;
+    }
+    std::sort(groups.begin(), groups.end(),
+              [&](const Group& a, const Group& b) { return order[a.begin] < order[b.begin]; });
+
+    // A reader that may be left holding references lives on the heap, with its
+    // location, until they are resolved; a plain value needs neither.
+    auto mayRefer = [](const Write& w) { return w.field->isReference || w.value->is_structured(); };
+    auto newReader = [this](const Write& w) {
         auto refs = std::make_unique<RefReader>([this](const std::string& p) { return lookup(p); },
                                                 [this](const std::string& m) { error(m); }, true);
-        refs->base = &a.component->gameObject();
-        refs->where = w.where;
+        refs->base = &w.component->gameObject();
+        refs->where = w.location();
+        return refs;
+    };
+    RefReader plain([this](const std::string& p) { return lookup(p); }, [this](const std::string& m) { error(m); },
+                    true);
+    auto write = [&](const Write& w, bool report, std::unique_ptr<RefReader>& refs) {
+        RefReader* reader = &plain;
+        if (mayRefer(w)) {
+            refs = newReader(w);
+            reader = refs.get();
+        } else {
+            refs.reset();
+            plain.base = &w.component->gameObject();
+        }
         std::string why;
         bool ok = false;
         try {
-            ok = a.field->set(a.component, *w.value, *refs, why);
+            ok = w.field->set(w.component, *w.value, *reader, why);
         } catch (const std::exception& e) {
             why = e.what();
         }
-        if (!ok && report) error(w.where + ": " + why);
-        return std::make_pair(ok, std::move(refs));
+        if (!ok && report) error(w.location() + ": " + why);
+        return ok;
     };
-    for (auto& a : assignments_) {
-        const Write* held = nullptr; // the write whose value the field holds
-        for (const Write& w : a.writes) {
-            auto [ok, refs] = write(a, w, true);
-            if (ok || refs->hasPending() || !held || !a.field->isReference) {
-                a.refs = std::move(refs);
-                held = &w;
+    for (const Group& g : groups) {
+        const Write* kept = nullptr; // the write whose value the field holds
+        std::unique_ptr<RefReader> keptRefs;
+        for (std::size_t i = g.begin; i < g.end; ++i) {
+            const Write& w = writes_[order[i]];
+            std::unique_ptr<RefReader> refs;
+            bool ok = write(w, true, refs);
+            if (ok || (refs && refs->hasPending()) || !kept || !w.field->isReference) {
+                keptRefs = std::move(refs);
+                kept = &w;
                 continue;
             }
             // A value of the wrong kind for a reference field (an instance over
             // its template, an override): the field keeps the earlier value.
             // The failed write may have emptied the field's storage, so that
             // value is written again, with its references read afresh.
-            a.refs = write(a, *held, false).second;
+            write(*kept, false, keptRefs);
         }
+        if (keptRefs && keptRefs->hasPending())
+            held_.emplace_back(std::move(keptRefs), writes_[order[g.end - 1]].location());
     }
-    for (auto& a : assignments_) {
+    writes_.clear();
+    locations_.clear();
+    templates_.clear();
+    templateFiles_.clear();
+}
+
+void Build::resolveReferences() {
+    for (auto& [refs, last] : held_) {
         try {
-            if (a.refs) a.refs->resolveDeferred();
+            refs->resolveDeferred();
         } catch (const std::exception& e) {
-            error(a.writes.back().where + ": " + e.what());
+            error(last + ": " + e.what());
         }
     }
+    held_.clear();
 }
 
 std::unique_ptr<GameObject> Build::fromTemplate(const std::string& name, const std::string& at,
@@ -195,15 +299,17 @@ std::unique_ptr<GameObject> Build::fromTemplate(const std::string& name, const s
     const Json& root = *document;
     templates_.push_back(std::move(document));
     templateChain_.push_back(name);
-    auto instance = object(root, file, parentPath, depth, "template root", rename);
+    const std::string& kept = templateFiles_.emplace_back(std::move(file)); // writes point at it
+    auto instance = object(
+        root, kept, parentPath, depth, [] { return std::string("template root"); }, rename);
     templateChain_.pop_back();
     return instance;
 }
 
 std::unique_ptr<GameObject> Build::object(const Json& e, const std::string& file, const std::string& parentPath,
-                                          int depth, const std::string& label, const std::string* rename) {
+                                          int depth, const Label& label, const std::string* rename) {
     if (!e.is_object()) {
-        error(file + ": " + label + ": expects an object {\"name\": ...}");
+        error(file + ": " + label() + ": expects an object {\"name\": ...}");
         return nullptr;
     }
     std::string name;
@@ -214,13 +320,13 @@ std::unique_ptr<GameObject> Build::object(const Json& e, const std::string& file
         if (n->is_string())
             name = n->get<std::string>(), named = true;
         else
-            error(file + ": " + label + ": field name: expects a text");
+            error(file + ": " + label() + ": field name: expects a text");
     }
 
     std::unique_ptr<GameObject> obj;
     std::vector<Component*> inherited;
     if (auto t = e.find("template"); t != e.end()) {
-        std::string at = file + ": object " + join(parentPath, named ? name : label) + ": field template";
+        std::string at = file + ": object " + join(parentPath, named ? name : label()) + ": field template";
         if (!t->is_string())
             error(at + ": expects a template name");
         else
@@ -229,12 +335,12 @@ std::unique_ptr<GameObject> Build::object(const Json& e, const std::string& file
             for (auto& c : obj->components()) inherited.push_back(c.get());
     }
     if (!obj) {
-        if (!named) error(file + ": " + label + ": field name: missing; the object is named \"GameObject\"");
+        if (!named) error(file + ": " + label() + ": field name: missing; the object is named \"GameObject\"");
         obj = ctx_.newObject(named ? name : "GameObject");
     }
 
     const std::string path = join(parentPath, obj->name);
-    const std::string at = file + ": object " + path;
+    auto at = [&] { return file + ": object " + path; };
 
     static const std::pair<const char*, const char*> properties[] = {{"tag", "GameObject.tag"},
                                                                      {"active", "GameObject.activeSelf"},
@@ -245,21 +351,22 @@ std::unique_ptr<GameObject> Build::object(const Json& e, const std::string& file
         auto it = e.find(key);
         if (it == e.end()) continue;
         std::string why;
-        if (!setObjectProperty(*obj, property, *it, why)) error(at + ": field " + key + ": " + why);
+        if (!setObjectProperty(*obj, property, *it, why)) error(at() + ": field " + key + ": " + why);
     }
 
     if (auto c = e.find("components"); c != e.end()) components(*obj, *c, file, path, std::move(inherited));
 
     if (auto ch = e.find("children"); ch != e.end()) {
         if (!ch->is_array()) {
-            error(at + ": field children: expects an array of objects");
+            error(at() + ": field children: expects an array of objects");
         } else if (!ch->empty() && depth >= SceneReader::maxObjectDepth) {
-            error(at + ": field children: objects nested deeper than " + std::to_string(SceneReader::maxObjectDepth) +
+            error(at() + ": field children: objects nested deeper than " + std::to_string(SceneReader::maxObjectDepth) +
                   " levels are skipped");
         } else {
             for (std::size_t i = 0; i < ch->size(); ++i) {
-                auto child = object((*ch)[i], file, path, depth + 1,
-                                    "object " + path + ": children entry " + std::to_string(i), nullptr);
+                auto child =
+                    object((*ch)[i], file, path, depth + 1,
+                           [&] { return "object " + path + ": children entry " + std::to_string(i); }, nullptr);
                 // Attached to a detached parent: still outside any scene, so no moment runs.
                 if (child) ctx_.attach(std::move(child), obj.get(), nullptr);
             }
@@ -268,36 +375,38 @@ std::unique_ptr<GameObject> Build::object(const Json& e, const std::string& file
 
     if (auto o = e.find("overrides"); o != e.end()) overrides(*obj, *o, file, path);
 
-    static const std::set<std::string> known = {"name",  "tag",      "active",    "position",   "rotation",
-                                                "scale", "template", "overrides", "components", "children"};
+    static constexpr std::string_view known[] = {"name",  "tag",      "active",    "position",   "rotation",
+                                                 "scale", "template", "overrides", "components", "children"};
     for (auto it = e.begin(); it != e.end(); ++it)
-        if (!known.count(it.key())) error(at + ": unknown key \"" + it.key() + "\" skipped");
+        if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
+            error(at() + ": unknown key \"" + it.key() + "\" skipped");
     return obj;
 }
 
 void Build::components(GameObject& obj, const Json& list, const std::string& file, const std::string& path,
                        std::vector<Component*> inherited) {
-    const std::string at = file + ": object " + path;
+    const Location& location = locations_.emplace_back(Location{&file, path});
+    auto at = [&] { return file + ": object " + path; };
     if (!list.is_array()) {
-        error(at + ": field components: expects an array of {\"type\": ...}");
+        error(at() + ": field components: expects an array of {\"type\": ...}");
         return;
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& entry = list[i];
-        const std::string entryAt = at + ": components entry " + std::to_string(i);
+        auto entryAt = [&] { return at() + ": components entry " + std::to_string(i); };
         if (!entry.is_object()) {
-            error(entryAt + ": expects {\"type\": TYPE, FIELD: VALUE, ...}");
+            error(entryAt() + ": expects {\"type\": TYPE, FIELD: VALUE, ...}");
             continue;
         }
         auto t = entry.find("type");
         if (t == entry.end() || !t->is_string()) {
-            error(entryAt + ": field type: expects a component type name");
+            error(entryAt() + ": field type: expects a component type name");
             continue;
         }
         const std::string typeName = t->get<std::string>();
         const TypeInfo* info = TypeRegistry::instance().byName(typeName);
         if (!info || !info->create) {
-            error(at + ": unknown component type \"" + typeName + "\"");
+            error(at() + ": unknown component type \"" + typeName + "\"");
             continue;
         }
         // Over a template, an entry of a type the template's object already
@@ -314,12 +423,11 @@ void Build::components(GameObject& obj, const Json& list, const std::string& fil
         if (!c) continue;
         for (auto f = entry.begin(); f != entry.end(); ++f) {
             if (f.key() == "type") continue;
-            std::string where = at + ": field " + typeName + "." + f.key();
             const FieldInfo* field = c->type().field(f.key());
             if (!field)
-                error(where + ": unknown field");
+                error(at() + ": field " + typeName + "." + f.key() + ": unknown field");
             else
-                assign(*c, *field, f.value(), std::move(where));
+                assign(*c, *field, f.value(), &location, {});
         }
     }
 }
@@ -363,7 +471,7 @@ void Build::overrides(GameObject& obj, const Json& map, const std::string& file,
         if (!field)
             error(where + ": unknown field");
         else
-            assign(*c, *field, it.value(), where);
+            assign(*c, *field, it.value(), nullptr, where);
     }
 }
 
@@ -409,23 +517,76 @@ std::string SceneReader::templateFile(const std::string& name) const {
 }
 
 void SceneReader::loadScene(Scene& scene, const std::string& file) {
-    Json document;
-    std::string why;
-    if (!readJsonFile(file, document, why)) {
+    std::string text, why;
+    if (!readTextFile(file, text, why)) {
         ctx_.log().error(file + ": " + why);
         return;
     }
-    loadSceneDocument(scene, document, file);
+    loadSceneText(scene, text, file);
 }
 
+// Read as a stream: each root is built, and its fields written, as soon as its
+// entry is read, and its part of the document goes at once; a large scene is
+// never held as a whole document beside its objects. The error lines come out
+// as a load of the whole document gives them: held until the text is known to
+// be sound, the faults of structure before those of values.
 void SceneReader::loadSceneText(Scene& scene, const std::string& text, const std::string& file) {
-    Json document;
+    std::optional<Build> made;
+    made.emplace(ctx_, *this);
+    std::vector<std::string> structureErrors, valueErrors;
+    std::size_t index = 0;
+    std::string failure; // an exception that stopped the load
+    // The quick reader gave up part way: start again from the first entry.
+    auto onRestart = [&] {
+        made.emplace(ctx_, *this);
+        structureErrors.clear();
+        valueErrors.clear();
+        index = 0;
+        failure.clear();
+    };
+    auto onRoot = [&](Json& entry) {
+        Build& build = *made;
+        if (!failure.empty()) return;
+        try {
+            build.sink = &structureErrors;
+            const std::size_t i = index++;
+            auto root = build.object(
+                entry, file, "", 1, [&] { return "objects entry " + std::to_string(i); }, nullptr);
+            if (root) build.roots.push_back(std::move(root));
+            build.sink = &valueErrors;
+            build.writeFields();
+        } catch (const std::exception& e) {
+            failure = e.what();
+            if (failure.empty()) failure = "error";
+        }
+        build.sink = nullptr;
+    };
+    JsonListShape shape;
     std::string why;
-    if (!parseJsonText(text, document, why)) {
+    if (!streamJsonList(text, "objects", onRoot, onRestart, shape, why)) {
         ctx_.log().error(file + ": " + why);
+        return; // what was built from the entries read so far goes unused
+    }
+    Build& build = *made;
+    if (!shape.topIsObject || shape.listCount != 1 || !shape.listIsArray) {
+        // Not the form of a scene: the whole document tells what is wrong.
+        build.roots.clear();
+        Json document;
+        parseJsonText(text, document, why);
+        loadSceneDocument(scene, document, file);
         return;
     }
-    loadSceneDocument(scene, document, file);
+    for (const std::string& key : shape.otherKeys) build.error(file + ": unknown key \"" + key + "\" skipped");
+    for (const std::string& line : structureErrors) build.error(line);
+    for (const std::string& line : valueErrors) build.error(line);
+    try {
+        if (!failure.empty()) throw std::runtime_error(failure);
+        build.resolveReferences();
+    } catch (const std::exception& e) {
+        build.error(file + ": cannot be loaded: " + e.what());
+        return;
+    }
+    attachAll(ctx_, build.roots, scene);
 }
 
 void SceneReader::loadSceneDocument(Scene& scene, const Json& document, const std::string& file) {
@@ -439,7 +600,8 @@ void SceneReader::loadSceneDocument(Scene& scene, const Json& document, const st
         for (auto it = document.begin(); it != document.end(); ++it)
             if (it.key() != "objects") build.error(file + ": unknown key \"" + it.key() + "\" skipped");
         for (std::size_t i = 0; i < objects->size(); ++i) {
-            auto root = build.object((*objects)[i], file, "", 1, "objects entry " + std::to_string(i), nullptr);
+            auto root =
+                build.object((*objects)[i], file, "", 1, [&] { return "objects entry " + std::to_string(i); }, nullptr);
             if (root) build.roots.push_back(std::move(root));
         }
         build.finish();

@@ -58,23 +58,33 @@ std::shared_ptr<TweenState> newState(const Object& owner, const GameObject& obje
     auto s = std::make_shared<TweenState>();
     s->owner = owner.handle();
     s->object = object.handle();
+    s->ownerInObject = true; // the object itself or a component of it
     s->duration = duration;
     return s;
 }
 
 Tween run(Context& ctx, std::shared_ptr<TweenState> s) { return ctx.get<TweenManager>().add(std::move(s)); }
 
-// A tween from the value `get` reads at the start to `to`, written by `set`.
-// The raw target pointers inside `get` and `set` are only used while the
-// owner's weak reference holds, which the state checks before every call.
-template <class V, class Get, class Set>
-Tween valueTween(Context& ctx, const Object& owner, const GameObject& object, V to, float duration, Get get, Set set) {
+// A tween of up to four numbers of `target`, kept in the state itself (no
+// function objects, no separate start value): `read` and `write` are plain
+// functions, and the target is only touched while the owner's weak reference
+// holds, which the state checks before every call.
+template <class T>
+Tween channelTween(Context& ctx, const Object& owner, const GameObject& object, T* target,
+                   std::initializer_list<float> to, float duration, void (*read)(void*, float*),
+                   void (*write)(void*, const float*)) {
     auto s = newState(owner, object, duration);
-    auto from = std::make_shared<V>();
-    s->begin = [from, get] { *from = get(); };
-    s->apply = [from, to, set](float p) { set(lerp(*from, to, p)); };
-    s->finish = [to, set] { set(to); };
+    s->channel.target = target;
+    s->channel.size = static_cast<int>(to.size());
+    s->channel.read = read;
+    s->channel.write = write;
+    std::copy(to.begin(), to.end(), s->channel.to);
     return run(ctx, std::move(s));
+}
+
+template <class T>
+T& as(void* target) {
+    return *static_cast<T*>(target);
 }
 
 float unit(float v) { return std::clamp(v, 0.0f, 1.0f); }
@@ -92,17 +102,24 @@ float shortestTurn(float from, float to) {
 namespace tween {
 
 Tween localMove(Transform& target, Vec3 to, float duration) {
-    Transform* t = &target;
     GameObject& o = target.gameObject();
-    return valueTween(
-        o.context(), o, o, to, duration, [t] { return t->localPosition; }, [t](Vec3 v) { t->localPosition = v; });
+    return channelTween(
+        o.context(), o, o, &target, {to.x, to.y, to.z}, duration,
+        [](void* t, float* out) {
+            const Vec3& p = as<Transform>(t).localPosition;
+            out[0] = p.x, out[1] = p.y, out[2] = p.z;
+        },
+        [](void* t, const float* v) {
+            as<Transform>(t).localPosition = {v[0], v[1], v[2]};
+        });
 }
 
 Tween localMoveY(Transform& target, float y, float duration) {
-    Transform* t = &target;
     GameObject& o = target.gameObject();
-    return valueTween(
-        o.context(), o, o, y, duration, [t] { return t->localPosition.y; }, [t](float v) { t->localPosition.y = v; });
+    return channelTween(
+        o.context(), o, o, &target, {y}, duration,
+        [](void* t, float* out) { out[0] = as<Transform>(t).localPosition.y; },
+        [](void* t, const float* v) { as<Transform>(t).localPosition.y = v[0]; });
 }
 
 Tween localRotate(Transform& target, Vec3 eulerTo, float duration) {
@@ -123,38 +140,43 @@ Tween localRotate(Transform& target, Vec3 eulerTo, float duration) {
 }
 
 Tween fade(Image& target, float alpha, float duration) {
-    Image* i = &target;
-    return valueTween(
-        target.ctx(), target, target.gameObject(), alpha, duration, [i] { return i->color.a; },
-        [i](float v) { i->color.a = unit(v); });
+    return channelTween(
+        target.ctx(), target, target.gameObject(), &target, {alpha}, duration,
+        [](void* t, float* out) { out[0] = as<Image>(t).color.a; },
+        [](void* t, const float* v) { as<Image>(t).color.a = unit(v[0]); });
 }
 
 Tween fade(CanvasGroup& target, float alpha, float duration) {
-    CanvasGroup* g = &target;
-    return valueTween(
-        target.ctx(), target, target.gameObject(), alpha, duration, [g] { return g->alpha; },
-        [g](float v) { g->alpha = unit(v); });
+    return channelTween(
+        target.ctx(), target, target.gameObject(), &target, {alpha}, duration,
+        [](void* t, float* out) { out[0] = as<CanvasGroup>(t).alpha; },
+        [](void* t, const float* v) { as<CanvasGroup>(t).alpha = unit(v[0]); });
 }
 
 Tween fillAmount(Image& target, float to, float duration) {
-    Image* i = &target;
-    return valueTween(
-        target.ctx(), target, target.gameObject(), to, duration, [i] { return i->fillAmount; },
-        [i](float v) { i->fillAmount = unit(v); });
+    return channelTween(
+        target.ctx(), target, target.gameObject(), &target, {to}, duration,
+        [](void* t, float* out) { out[0] = as<Image>(t).fillAmount; },
+        [](void* t, const float* v) { as<Image>(t).fillAmount = unit(v[0]); });
 }
 
 Tween anchorPos(RectTransform& target, Vec2 to, float duration) {
-    RectTransform* r = &target;
-    return valueTween(
-        target.ctx(), target, target.gameObject(), to, duration, [r] { return r->anchoredPosition; },
-        [r](Vec2 v) { r->anchoredPosition = v; });
+    return channelTween(
+        target.ctx(), target, target.gameObject(), &target, {to.x, to.y}, duration,
+        [](void* t, float* out) {
+            const Vec2& p = as<RectTransform>(t).anchoredPosition;
+            out[0] = p.x, out[1] = p.y;
+        },
+        [](void* t, const float* v) {
+            as<RectTransform>(t).anchoredPosition = {v[0], v[1]};
+        });
 }
 
 Tween anchorPosY(RectTransform& target, float y, float duration) {
-    RectTransform* r = &target;
-    return valueTween(
-        target.ctx(), target, target.gameObject(), y, duration, [r] { return r->anchoredPosition.y; },
-        [r](float v) { r->anchoredPosition.y = v; });
+    return channelTween(
+        target.ctx(), target, target.gameObject(), &target, {y}, duration,
+        [](void* t, float* out) { out[0] = as<RectTransform>(t).anchoredPosition.y; },
+        [](void* t, const float* v) { as<RectTransform>(t).anchoredPosition.y = v[0]; });
 }
 
 Tween text(Text& target, std::string to, float duration) {
@@ -170,7 +192,7 @@ Tween custom(Context& ctx, const Object& owner, std::function<void()> begin, std
              float duration) {
     auto s = std::make_shared<TweenState>();
     s->owner = owner.handle();
-    if (auto* c = dynamic_cast<const Component*>(&owner)) s->object = c->gameObject().handle();
+    if (auto* c = dynamic_cast<const Component*>(&owner)) s->object = c->gameObject().handle(), s->ownerInObject = true;
     s->duration = duration;
     s->begin = std::move(begin);
     s->apply = std::move(apply);

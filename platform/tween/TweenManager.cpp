@@ -3,6 +3,8 @@
 
 #include "platform/core/Context.h"
 
+#include "platform/core/Math.h"
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -34,7 +36,7 @@ bool guarded(Log* log, const char* what, F&& f) {
 
 } // namespace
 
-bool TweenState::targetAlive() const { return owner && *owner && alive(object) && alive(link); }
+bool TweenState::targetAlive() const { return owner && *owner && (ownerInObject || alive(object)) && alive(link); }
 
 double TweenState::checkedTime(Log* log, double seconds, const char* what) {
     if (std::isfinite(seconds) && seconds >= 0) return writtenSeconds(seconds);
@@ -52,6 +54,7 @@ void TweenState::advance(double dt) {
     if (!started) {
         if (elapsed + epsilon < delay) return;
         started = true;
+        if (channel.read) channel.read(channel.target, channel.from);
         if (begin && !guarded(log, "start", begin)) {
             over = true;
             return;
@@ -63,6 +66,12 @@ void TweenState::advance(double dt) {
         return;
     }
     const float eased = gw::ease(ease, static_cast<float>(run / duration));
+    if (channel.write) {
+        float value[4];
+        for (int i = 0; i < channel.size; ++i) value[i] = lerp(channel.from[i], channel.to[i], eased);
+        channel.write(channel.target, value);
+        return;
+    }
     if (apply && !guarded(log, "update", [&] { apply(eased); })) over = true;
 }
 
@@ -74,8 +83,10 @@ void TweenState::complete() {
     if (!targetAlive()) return;
     if (!started) {
         started = true;
+        if (channel.read) channel.read(channel.target, channel.from);
         if (begin && !guarded(log, "start", begin)) return;
     }
+    if (channel.write) channel.write(channel.target, channel.to);
     if (finish && !guarded(log, "update", finish)) return;
     if (onComplete) guarded(log, "completion callback", onComplete);
 }
@@ -99,13 +110,29 @@ void TweenManager::update() {
     // `n`, and tweens added during this frame wait for the next one, so each
     // tween measures its time from the moment it was started, as delayed calls
     // and scaled waits do.
+    // Each state stays alive through its callbacks: only this function takes
+    // states out of the list, after the loop (tweens added meanwhile may move
+    // the list's entries, never the states).
     const std::size_t n = tweens_.size();
+    std::size_t ended = 0;
+    // The states and what they check lie apart on the heap: ask for them a few
+    // tweens ahead, so a frame over many tweens waits on memory less often.
+    constexpr std::size_t ahead = 8;
     for (std::size_t i = 0; i < n; ++i) {
-        std::shared_ptr<TweenState> s = tweens_[i]; // kept alive through its callbacks
-        if (s->over || s->createdFrame >= time.frameCount) continue;
-        s->advance(s->unscaled ? time.unscaledDeltaTime : time.deltaTime);
+        if (i + ahead < n) __builtin_prefetch(tweens_[i + ahead].get());
+        if (i + ahead / 2 < n) {
+            const TweenState* next = tweens_[i + ahead / 2].get();
+            if (next->owner) __builtin_prefetch(next->owner.get());
+            __builtin_prefetch(next->channel.target);
+        }
+        TweenState* s = tweens_[i].get();
+        if (!s->over && s->createdFrame < time.frameCount)
+            s->advance(s->unscaled ? time.unscaledDeltaTime : time.deltaTime);
+        ended += s->over;
     }
-    std::erase_if(tweens_, [](const auto& s) { return s->over || !s->targetAlive(); });
+    // The list is compacted when tweens ended (a killed tween is found over
+    // here too); one whose target went is over once it is advanced.
+    if (ended) std::erase_if(tweens_, [](const auto& s) { return s->over; });
 }
 
 int TweenManager::killAll(const Object& owner, bool complete) {

@@ -16,21 +16,38 @@ class Log;
 // One tween: its timing, how it reads and writes its value, and the weak
 // references whose loss drops it.
 struct TweenState {
-    std::shared_ptr<Object*> owner;   // the animated object or component; gone -> dropped
-    std::shared_ptr<Object*> object;  // the scene object it belongs to (for killAll)
-    std::shared_ptr<Object*> link;    // optional second owner (setLink)
+    // What every frame reads comes first, so that a frame over many tweens
+    // touches few cache lines of each.
+    bool over = false;    // completed, killed or dropped
+    bool started = false; // delay over, start value captured
+    bool unscaled = false;
+    // The owner is `object` or one of its components: it goes no later than
+    // the object, so its own reference tells for both.
+    bool ownerInObject = false;
+    Ease ease = Ease::Linear;
+    long createdFrame = 0;
+    double duration = 0, delay = 0;
+    double elapsed = 0;              // time advanced so far, delay included
+    std::shared_ptr<Object*> owner;  // the animated object or component; gone -> dropped
+    std::shared_ptr<Object*> object; // the scene object it belongs to (for killAll)
+    std::shared_ptr<Object*> link;   // optional second owner (setLink)
+
+    // The common kinds (positions, alphas, fills) keep their value here
+    // instead of behind the functions below: up to four numbers, read from
+    // and written to `target` by plain functions, eased from `from` to `to`.
+    struct Channel {
+        void* target = nullptr;
+        int size = 0;
+        void (*read)(void* target, float* out) = nullptr;
+        void (*write)(void* target, const float* value) = nullptr;
+        float from[4] = {}, to[4] = {};
+    };
+    Channel channel;
+
     std::function<void()> begin;      // captures the start value
     std::function<void(float)> apply; // writes the value at an eased progress
     std::function<void()> finish;     // writes the exact target
     std::function<void()> onComplete;
-
-    double duration = 0, delay = 0;
-    double elapsed = 0; // time advanced so far, delay included
-    Ease ease = Ease::Linear;
-    bool unscaled = false;
-    bool started = false; // delay over, start value captured
-    bool over = false;    // completed, killed or dropped
-    long createdFrame = 0;
     Log* log = nullptr;
 
     bool targetAlive() const;

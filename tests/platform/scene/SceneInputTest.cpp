@@ -1,8 +1,11 @@
 // Bad scene input: each problem is one error line naming the file, the object
 // and the field, and the rest of the scene loads. Hostile files never crash.
 #include "SceneTestComponents.h"
+#include "platform/scene/JsonFile.h"
 
+#include <cmath>
 #include <filesystem>
+#include <set>
 
 namespace gw::test {
 namespace {
@@ -143,6 +146,24 @@ TEST_P(SceneInputTest, OneErrorLineAndTheRestLoads) {
     }
 }
 
+// Scene text is read as a stream, root by root; a document parsed whole goes
+// through the same building. Both give the same lines in the same order.
+TEST_P(SceneInputTest, AStreamedReadTellsWhatAWholeDocumentTells) {
+    const BadInput& c = GetParam();
+    Scene& streamed = ctx.addScene("Streamed", -1);
+    scenes.reader().loadSceneText(streamed, c.text, "bad.json");
+    Strings fromStream = errors();
+    nlohmann::json document;
+    std::string why;
+    Scene& whole = ctx.addScene("Whole", -1);
+    if (parseJsonText(c.text, document, why))
+        scenes.reader().loadSceneDocument(whole, document, "bad.json");
+    else
+        log.error("bad.json: " + why);
+    EXPECT_EQ(errors(), fromStream);
+    EXPECT_EQ(whole.roots().size(), streamed.roots().size());
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, SceneInputTest, ::testing::ValuesIn(badInputs()),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -223,6 +244,128 @@ TEST_F(SceneTest, HostileJsonFilesNeverCrash) {
         ++files;
     }
     EXPECT_GT(files, 300);
+}
+
+// Values equal and of the same kinds all the way down (an unsigned 5 is not a
+// signed 5 nor 5.0 for the fields that read them).
+bool sameValue(const nlohmann::json& a, const nlohmann::json& b) {
+    if (a.type() != b.type()) return false;
+    if (a.is_object()) {
+        if (a.size() != b.size()) return false;
+        for (auto it = a.begin(), jt = b.begin(); it != a.end(); ++it, ++jt)
+            if (it.key() != jt.key() || !sameValue(it.value(), jt.value())) return false;
+        return true;
+    }
+    if (a.is_array()) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!sameValue(a[i], b[i])) return false;
+        return true;
+    }
+    return a == b || (a.is_number_float() && std::isnan(a.get<double>()) && std::isnan(b.get<double>()));
+}
+
+// A streamed scene list reads each case of a JSON parsing test suite, and
+// some plain ones, as the whole-document parser does: the same elements of
+// the same kinds, or the same failure text.
+TEST(JsonListStream, ReadsEveryDocumentAsTheWholeDocumentParserDoes) {
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain", R"({"objects": [{"a": [1, -2, 3.5, -0, 18446744073709551615, 18446744073709551616, 1E2, -0.0]},
+                     "t\"\\\/\b\f\n\r\t", true, false, null, {"k": 1, "k": 2}], "x": {"y": []}})"},
+        {"empty", R"({"objects": []})"},
+        {"twice", R"({"objects": [1], "objects": [2]})"},
+        {"not a list", R"({"objects": 3})"},
+        {"broken at the end", R"({"objects": [{"a": 1}, {"b": 2}]  x)"},
+        {"unicode", R"({"objects": ["\u00e9", "é"]})"},
+    };
+    std::filesystem::path dir = std::string(GW_CORPORA_DIR) + "/json-test-suite/test_parsing";
+    if (std::filesystem::is_directory(dir))
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            std::string text, why;
+            if (!readTextFile(entry.path().string(), text, why)) continue;
+            cases.emplace_back(entry.path().filename().string(), text);
+            cases.emplace_back(entry.path().filename().string() + " in a list", "{\"objects\": [" + text + "]}");
+        }
+    for (const auto& [name, text] : cases) {
+        nlohmann::json whole;
+        std::string wholeWhy;
+        const bool wholeOk = parseJsonText(text, whole, wholeWhy);
+        std::vector<nlohmann::json> elements;
+        JsonListShape shape;
+        std::string why;
+        const bool ok = streamJsonList(
+            text, "objects", [&](nlohmann::json& e) { elements.push_back(e); }, [&] { elements.clear(); }, shape, why);
+        ASSERT_EQ(ok, wholeOk) << name << ": " << why;
+        if (!ok) {
+            EXPECT_EQ(why, wholeWhy) << name;
+            continue;
+        }
+        EXPECT_EQ(shape.topIsObject, whole.is_object()) << name;
+        if (!whole.is_object()) continue;
+        std::set<std::string> others;
+        for (auto it = whole.begin(); it != whole.end(); ++it)
+            if (it.key() != "objects") others.insert(it.key());
+        EXPECT_EQ(shape.otherKeys, others) << name;
+        auto list = whole.find("objects");
+        if (shape.listCount != 1 || list == whole.end() || !list->is_array()) {
+            EXPECT_FALSE(shape.listCount == 1 && shape.listIsArray) << name;
+            continue;
+        }
+        ASSERT_EQ(elements.size(), list->size()) << name;
+        for (std::size_t i = 0; i < elements.size(); ++i)
+            EXPECT_TRUE(sameValue(elements[i], (*list)[i]))
+                << name << ": " << elements[i].dump() << " vs " << (*list)[i].dump();
+    }
+}
+
+// Faults of several roots, of structure and of values, and references across
+// roots: a streamed read reports them in the order a whole document does
+// (structure of every root, then values, then references), and a text whose
+// end is broken builds nothing and tells only that.
+TEST_F(SceneTest, AStreamedReadOfManyRootsKeepsTheOrderOfTheLines) {
+    const std::string text = R"({"extra": 1, "objects": [
+        {"name": "A", "components": [{"type": "Probe", "value": "x", "target": "@B"}]},
+        {"name": "B", "colour": 1, "components": [{"type": "Probe", "speed": "y", "peer": "@Nowhere"}]},
+        7,
+        {"name": "C", "components": [{"type": "Nope"}, {"type": "Probe", "mode": "Odd"}]}
+    ], "another": []})";
+    Scene& streamed = ctx.addScene("Streamed", -1);
+    scenes.reader().loadSceneText(streamed, text, "many.json");
+    Strings fromStream = errors();
+    EXPECT_EQ(fromStream,
+              (Strings{"many.json: unknown key \"another\" skipped", "many.json: unknown key \"extra\" skipped",
+                       "many.json: object B: unknown key \"colour\" skipped",
+                       "many.json: objects entry 2: expects an object {\"name\": ...}",
+                       "many.json: object C: unknown component type \"Nope\"",
+                       "many.json: object A: field Probe.value: expects an integer",
+                       "many.json: object B: field Probe.speed: expects a number",
+                       "many.json: object C: field Probe.mode: unknown value \"Odd\"",
+                       "many.json: object B: field Probe.peer: reference \"@Nowhere\" does not resolve"}));
+    ASSERT_EQ(streamed.roots().size(), 3u);
+    EXPECT_EQ(streamed.roots()[0]->getComponent<Probe>()->target.get(), streamed.roots()[1].get());
+
+    nlohmann::json document;
+    std::string why;
+    ASSERT_TRUE(parseJsonText(text, document, why));
+    Scene& whole = ctx.addScene("Whole", -1);
+    scenes.reader().loadSceneDocument(whole, document, "many.json");
+    EXPECT_EQ(errors(), fromStream);
+
+    Scene& broken = ctx.addScene("Broken", -1);
+    scenes.reader().loadSceneText(broken, text.substr(0, text.size() - 2), "many.json");
+    Strings lines = errors();
+    ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0].rfind("many.json: not valid JSON: ", 0), 0u) << lines[0];
+    EXPECT_TRUE(broken.roots().empty());
+
+    // Text the quick reader leaves to the full parser after some roots: every
+    // root once, with its faults told once.
+    Scene& accented = ctx.addScene("Accented", -1);
+    scenes.reader().loadSceneText(accented, R"({"objects": [{"name": "A", "bad": 1}, {"name": "Z\u00e9"}]})",
+                                  "accented.json");
+    EXPECT_EQ(errors(), Strings{"accented.json: object A: unknown key \"bad\" skipped"});
+    ASSERT_EQ(accented.roots().size(), 2u);
+    EXPECT_EQ(accented.roots()[1]->name, "Z\xc3\xa9");
 }
 
 } // namespace

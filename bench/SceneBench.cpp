@@ -1,0 +1,183 @@
+// Scene lifecycle cost per object: generated scenes of N objects, each with a
+// mesh renderer and a box collider, read through the scene loader from a file
+// (load = parse + build + creation/enabling moments), then every root
+// deactivated, then the scene unloaded. Prints a table of time and heap per
+// object at 1,000 / 10,000 / 100,000 / 1,000,000 objects so growth shows.
+#include "bench/HeapCounter.h"
+#include "platform/core/Context.h"
+#include "platform/scene/JsonFile.h"
+#include "platform/scene/SceneReader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+
+namespace gw {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using bench::HeapCounter;
+
+// The scene text of `n` roots, like a designer's stress scene of boxes.
+std::string generatedScene(long n) {
+    std::string out = "{\"objects\": [\n";
+    out.reserve(static_cast<std::size_t>(n) * 190 + 32);
+    for (long i = 0; i < n; ++i) {
+        out += "{\"name\": \"Box" + std::to_string(i) + "\", \"position\": [" + std::to_string(i % 1000) + ", 0, " +
+               std::to_string(i / 1000) +
+               "], \"components\": [{\"type\": \"MeshRenderer\", \"mesh\": \"Box\", \"material\": \"Cement\"}, "
+               "{\"type\": \"BoxCollider\", \"size\": [1, 1, 1], \"isTrigger\": false}]}";
+        out += i + 1 < n ? ",\n" : "\n";
+    }
+    return out + "]}\n";
+}
+
+// A scene of `n` buttons, each pressing one far from it (references across the scene).
+std::string generatedButtons(long n) {
+    std::string out = "{\"objects\": [\n";
+    for (long i = 0; i < n; ++i) {
+        out += "{\"name\": \"Button" + std::to_string(i) +
+               "\", \"components\": [{\"type\": \"Button\", \"onClick\": [{\"target\": \"@Button" +
+               std::to_string(n - 1 - i) + "\", \"call\": \"GameObject.SetActive\", \"arg\": true}]}]}";
+        out += i + 1 < n ? ",\n" : "\n";
+    }
+    return out + "]}\n";
+}
+
+// The generated files, written once per run of the program and removed at its end.
+std::map<std::pair<long, bool>, std::string> files;
+
+const std::string& sceneFile(long n, bool buttons = false) {
+    auto& file = files[{n, buttons}];
+    if (file.empty()) {
+        file = (std::filesystem::temp_directory_path() /
+                ("gw-bench-" + std::string(buttons ? "buttons-" : "scene-") + std::to_string(n) + ".json"))
+                   .string();
+        std::ofstream(file, std::ios::binary) << (buttons ? generatedButtons(n) : generatedScene(n));
+    }
+    return file;
+}
+
+struct Row {
+    double loadNs = 0, deactivateNs = 0, unloadNs = 0;
+    double retainedBytes = 0, peakBytes = 0, allocations = 0;
+    double fileBytes = 0;
+};
+std::map<long, Row> rows;
+
+double nsSince(Clock::time_point t) { return std::chrono::duration<double, std::nano>(Clock::now() - t).count(); }
+
+void SceneLifecycle(benchmark::State& state) {
+    const long n = state.range(0);
+    const std::string& file = sceneFile(n);
+    const auto fileBytes = static_cast<double>(std::filesystem::file_size(file));
+    std::string text;
+    // Files beyond the loader's content-file bound are read as text first.
+    const bool asText = fileBytes > static_cast<double>(maxJsonFileBytes);
+    if (asText) {
+        std::ifstream in(file, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    Row sum;
+    for (auto _ : state) {
+        Log log;
+        RunConfig config;
+        config.contentDir = GW_SOURCE_DIR "/content";
+        Context ctx(config, log);
+        SceneReader reader(ctx);
+        Scene& scene = ctx.addScene("Stress", 0);
+        ctx.frame(1.0 / 60); // services made on first use are in place before measuring
+
+        const long long before = HeapCounter::live.load();
+        const long long allocsBefore = HeapCounter::allocations.load();
+        HeapCounter::resetPeak();
+        auto t0 = Clock::now();
+        if (asText)
+            reader.loadSceneText(scene, text, file);
+        else
+            reader.loadScene(scene, file);
+        sum.loadNs += nsSince(t0);
+        sum.peakBytes += static_cast<double>(HeapCounter::peak.load() - before);
+        sum.retainedBytes += static_cast<double>(HeapCounter::live.load() - before);
+        sum.allocations += static_cast<double>(HeapCounter::allocations.load() - allocsBefore);
+        if (static_cast<long>(scene.roots().size()) != n) state.SkipWithError("scene did not load whole");
+
+        t0 = Clock::now();
+        for (auto& root : scene.roots()) root->SetActive(false);
+        sum.deactivateNs += nsSince(t0);
+
+        t0 = Clock::now();
+        ctx.unloadScene(scene);
+        sum.unloadNs += nsSince(t0);
+    }
+    const double per = static_cast<double>(state.iterations() * n);
+    Row& row = rows[n];
+    row = {sum.loadNs / per,
+           sum.deactivateNs / per,
+           sum.unloadNs / per,
+           sum.retainedBytes / per,
+           sum.peakBytes / per,
+           sum.allocations / per,
+           fileBytes / static_cast<double>(n)};
+    state.counters["load_ns/obj"] = row.loadNs;
+    state.counters["unload_ns/obj"] = row.unloadNs;
+    state.counters["peak_B/obj"] = row.peakBytes;
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(SceneLifecycle)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(SceneLifecycle)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Buttons whose event lists name other roots of the scene: the references are
+// resolved once every root exists.
+std::map<long, double> referenceLoadNs;
+void SceneReferences(benchmark::State& state) {
+    const long n = state.range(0);
+    const std::string& file = sceneFile(n, true);
+    double sum = 0;
+    for (auto _ : state) {
+        Log log;
+        RunConfig config;
+        config.contentDir = GW_SOURCE_DIR "/content";
+        Context ctx(config, log);
+        SceneReader reader(ctx);
+        Scene& scene = ctx.addScene("Buttons", 0);
+        auto t0 = Clock::now();
+        reader.loadScene(scene, file);
+        sum += nsSince(t0);
+        if (static_cast<long>(scene.roots().size()) != n || !log.lines().empty())
+            state.SkipWithError("scene did not load whole");
+    }
+    referenceLoadNs[n] = sum / static_cast<double>(state.iterations() * n);
+    state.counters["load_ns/obj"] = referenceLoadNs[n];
+}
+BENCHMARK(SceneReferences)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void printTable() {
+    std::printf("\n| objects | load (parse+build+moments) | deactivate | unload | heap kept | heap peak in load | "
+                "allocations | file |\n|---|---|---|---|---|---|---|---|\n");
+    for (const auto& [n, r] : rows)
+        std::printf("| %ld | %.0f ns/obj | %.0f ns/obj | %.0f ns/obj | %.0f B/obj | %.0f B/obj | %.1f /obj | %.0f "
+                    "B/obj |\n",
+                    n, r.loadNs, r.deactivateNs, r.unloadNs, r.retainedBytes, r.peakBytes, r.allocations, r.fileBytes);
+    if (referenceLoadNs.empty()) return;
+    std::printf("\n| buttons naming another root | load |\n|---|---|\n");
+    for (const auto& [n, ns] : referenceLoadNs) std::printf("| %ld | %.0f ns/obj |\n", n, ns);
+}
+
+} // namespace
+} // namespace gw
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    gw::printTable();
+    for (const auto& [key, file] : gw::files) std::filesystem::remove(file);
+    benchmark::Shutdown();
+    return 0;
+}
