@@ -98,12 +98,13 @@ void addCap(MeshData& m, float y, float ny, int segments) {
 } // namespace
 
 MeshData buildPrimitiveMesh(PrimitiveMesh mesh) {
-    const int segments = 24;
+    // Few vertices: software renderers shade vertices on one thread, and a site has thousands of pieces.
+    const int segments = 16;
     switch (mesh) {
     case PrimitiveMesh::Box: return box();
     case PrimitiveMesh::Plane: return plane();
     case PrimitiveMesh::Sphere: {
-        MeshData m = revolve(16, segments, [](float t, float& r, float& y, float& nr, float& ny) {
+        MeshData m = revolve(10, segments, [](float t, float& r, float& y, float& nr, float& ny) {
             float phi = kPi * (t - 0.5f);
             nr = std::cos(phi);
             ny = std::sin(phi);
@@ -127,7 +128,7 @@ MeshData buildPrimitiveMesh(PrimitiveMesh mesh) {
     }
     case PrimitiveMesh::Capsule: {
         // Two half spheres of radius 0.5 joined by a straight part from -0.5 to 0.5.
-        const int half = 8;
+        const int half = 4;
         MeshData m = revolve(2 * half + 1, segments, [](float t, float& r, float& y, float& nr, float& ny) {
             int ring = static_cast<int>(std::lround(t * (2 * half + 1)));
             bool top = ring > half;

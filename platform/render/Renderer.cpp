@@ -535,6 +535,8 @@ Renderer::~Renderer() = default;
 
 void Renderer::render(const Context& ctx, int width, int height) { impl_->render(ctx, width, height, stats_); }
 
+void Renderer::finish() { glFinish(); }
+
 Texture Renderer::readPixels() const {
     Texture t;
     if (!impl_->frameFbo) return t;

@@ -46,6 +46,8 @@ public:
     // Draws the run's model and widgets into a frame of `width` x `height`
     // pixels and copies it to the window's framebuffer.
     void render(const Context& ctx, int width, int height);
+    // Waits until the frame's drawing is done (for measuring).
+    void finish();
     // The last rendered frame, rows top to bottom.
     Texture readPixels() const;
     const RenderStats& stats() const { return stats_; }
