@@ -372,6 +372,7 @@ struct Renderer::Impl {
         resize(std::max(w, 1), std::max(h, 1));
         stats = {};
         stats.samples = samples;
+        stats.es = es;
         ViewSetup view = DrawList::findView(ctx, float(width) / float(height));
         glm::mat4 viewProjection = view.projection * view.view;
         list.gather(ctx);

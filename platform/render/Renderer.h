@@ -32,6 +32,7 @@ struct RenderStats {
     std::size_t visible = 0;   // after culling
     std::size_t drawCalls = 0; // this frame, shadow pass included
     int samples = 0;           // multisampling of the frame
+    bool es = false;           // drawn through OpenGL ES
 };
 
 class Renderer {
