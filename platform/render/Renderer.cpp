@@ -91,7 +91,7 @@ struct Renderer::Impl {
     Log& log;
     bool es = false;
     GLuint sceneProgram = 0, shadowProgram = 0, uiProgram = 0;
-    std::array<GpuMesh, 5> meshes;
+    std::array<GpuMesh, 10> meshes; // the five built-in meshes, then their coarse versions
     GLuint instances = 0, shadowInstances = 0;
     GLuint shadowFbo = 0, shadowDepth = 0;
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
@@ -151,7 +151,8 @@ struct Renderer::Impl {
 
         glGenBuffers(1, &instances);
         glGenBuffers(1, &shadowInstances);
-        for (int i = 0; i < 5; ++i) buildMesh(meshes[i], buildPrimitiveMesh(static_cast<PrimitiveMesh>(i)));
+        for (int i = 0; i < 10; ++i)
+            buildMesh(meshes[i], buildPrimitiveMesh(static_cast<PrimitiveMesh>(i % 5), i >= 5));
 
         // The sun's depth map, compared in the shader with linear filtering.
         glGenTextures(1, &shadowDepth);
@@ -338,7 +339,7 @@ struct Renderer::Impl {
         const auto& items = l.items();
         for (const DrawRun& run : l.runs()) {
             const DrawItem& first = items[run.first];
-            const GpuMesh& mesh = meshes[static_cast<int>(first.mesh)];
+            const GpuMesh& mesh = meshes[static_cast<int>(first.mesh) + (first.coarse ? 5 : 0)];
             glBindVertexArray(mesh.vao);
             bindInstances(buffer, run.first);
             // The world is seen through a left-handed camera: outward faces wind
