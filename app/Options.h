@@ -16,6 +16,11 @@ struct Options {
     std::string scene;        // first scene; empty: the first in build order
     std::string contentDir;   // empty: the content folder of the source tree
     bool help = false;
+    // The windowed run (the default without --headless).
+    int windowWidth = 1280, windowHeight = 720; // --window WxH
+    bool fullscreen = false;
+    bool vsync = true;
+    bool offscreen = false; // SDL's offscreen driver; the console drives the frames, every one is rendered
 };
 
 // Parses argv; on failure returns nothing and fills `error`.
