@@ -1,6 +1,7 @@
 // groundwork: the game. Headless, it is driven by the automation console.
 #include "app/AppHost.h"
 #include "app/Console.h"
+#include "app/ConsoleFlow.h"
 #include "app/Options.h"
 #include "sdk/settings/TovikSettings.h"
 
@@ -48,5 +49,6 @@ int main(int argc, char** argv) {
     for (auto& line : settingsLog.take()) line.error ? host.log().error(line.text) : host.log().info(line.text);
     host.start();
     gw::Console console(host, std::cout, std::cerr);
+    gw::addFlowCommands(console, host);
     return console.run(*in);
 }

@@ -71,10 +71,16 @@ void GameManager::btn_Next() {
     int levels = levelManager ? static_cast<int>(levelManager->Levels.size()) : 0;
     if (!levelManager) ctx().log().error("GameManager on " + gameObject().path() + ": levelManager is not set");
     if (store.Level() < levels) store.setLevel(store.Level() + 1);
-    ctx().get<SceneManager>().LoadScene("LoadingScene");
+    leaveFor("LoadingScene");
 }
 
-void GameManager::btn_Replay() { ctx().get<SceneManager>().LoadScene("LoadingScene"); }
+void GameManager::btn_Replay() { leaveFor("LoadingScene"); }
+
+// A loading scene that cannot be loaded sends the player to the main menu
+// rather than leaving the level's panel without a way on.
+void GameManager::leaveFor(const std::string& scene) {
+    ctx().get<SceneManager>().LoadSceneOr(scene, scene == "MainMenu" ? "" : "MainMenu");
+}
 
 void GameManager::btn_MainMenu() {
     ctx().time().timeScale = 1;
@@ -83,7 +89,7 @@ void GameManager::btn_MainMenu() {
 
 Routine GameManager::lateMenuGo() {
     co_await waitSeconds(0.5);
-    ctx().get<SceneManager>().LoadScene("MainMenu");
+    leaveFor("MainMenu");
 }
 
 void GameManager::freezeRigidbody(Rigidbody* R) {

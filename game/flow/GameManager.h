@@ -9,6 +9,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Widgets.h"
 
+#include <string>
 #include <vector>
 
 namespace gw {
@@ -52,6 +53,7 @@ public:
 
 private:
     Routine lateMenuGo();
+    void leaveFor(const std::string& scene);
     void setActive(const Ref<GameObject>& panel, const char* field, bool value);
 };
 

@@ -12,6 +12,9 @@ class Log;
 
 enum class RuntimePlatform { Android, IPhonePlayer, Other };
 
+// How the platform's activity indicator (the spinning wheel) looks.
+enum class ActivityIndicatorStyle { DontShow, Large, InversedLarge, Small, InversedSmall };
+
 struct AppSettings {
     RuntimePlatform platform = RuntimePlatform::Android;
     std::string applicationIdentifier = "com.groundwork.construction";
@@ -33,9 +36,14 @@ public:
     const std::string& applicationIdentifier() const { return settings_.applicationIdentifier; }
     bool isDevelopmentBuild() const { return settings_.isDevelopmentBuild; }
 
+    void setActivityIndicatorStyle(ActivityIndicatorStyle style) { indicatorStyle_ = style; }
+    ActivityIndicatorStyle activityIndicatorStyle() const { return indicatorStyle_; }
+    // Starting it shows the wheel unless the style is DontShow.
     void startActivityIndicator() { activityIndicator_ = true; }
     void stopActivityIndicator() { activityIndicator_ = false; }
-    bool activityIndicatorShown() const { return activityIndicator_; }
+    bool activityIndicatorShown() const {
+        return activityIndicator_ && indicatorStyle_ != ActivityIndicatorStyle::DontShow;
+    }
 
     static constexpr int NeverSleep = -1;
     int sleepTimeout = 0; // seconds; NeverSleep keeps the screen on
@@ -48,6 +56,7 @@ private:
     Log& log_;
     bool quitRequested_ = false;
     bool activityIndicator_ = false;
+    ActivityIndicatorStyle indicatorStyle_ = ActivityIndicatorStyle::DontShow;
     std::vector<std::string> opened_;
 };
 

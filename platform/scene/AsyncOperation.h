@@ -15,7 +15,8 @@ public:
     double progress() const { return progress_; }
     bool isDone() const { return isDone_; }
     // The request could not be served (the scene is not in the build, or its
-    // file cannot be read); such an operation never progresses.
+    // file cannot be read or is not valid JSON); such an operation never
+    // progresses past where it was and never replaces the current scene.
     bool failed() const { return failed_; }
 
 private:

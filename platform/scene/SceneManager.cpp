@@ -1,5 +1,5 @@
-// Scene loading by name, build index or file, plain and asynchronous, served
-// at the end of frames.
+// Scene loading by name, build index or file, plain and asynchronous (read on
+// worker threads), served at the end of frames.
 #include "platform/scene/SceneManager.h"
 
 #include "platform/core/Context.h"
@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 namespace gw {
 
@@ -23,8 +24,18 @@ bool isReadableFile(const std::string& path) {
 
 } // namespace
 
+struct SceneManager::Worker {
+    std::thread thread;
+};
+
 SceneManager::SceneManager(Context& ctx) : ctx_(ctx), reader_(ctx) {
+    waitForWorkers = ctx_.config().app.headless;
     ctx_.onFrame(FramePhase::EndOfFrame, [this] { endOfFrame(); });
+}
+
+SceneManager::~SceneManager() {
+    for (Pending& p : asyncLoads_)
+        if (p.worker && p.worker->thread.joinable()) p.worker->thread.join();
 }
 
 // ------------------------------------------------------------------- build
@@ -117,6 +128,8 @@ bool SceneManager::LoadScene(const std::string& nameOrFile) {
     auto target = targetOf(nameOrFile);
     if (!target) return false;
     plainLoad_ = std::move(target);
+    plainGuarded_ = false;
+    plainFallback_.reset();
     return true;
 }
 
@@ -124,6 +137,34 @@ bool SceneManager::LoadScene(int buildIndex) {
     auto target = targetOf(buildIndex);
     if (!target) return false;
     plainLoad_ = std::move(target);
+    plainGuarded_ = false;
+    plainFallback_.reset();
+    return true;
+}
+
+bool SceneManager::LoadSceneOr(const std::string& nameOrFile, const std::string& fallback) {
+    return requestGuarded(targetOf(nameOrFile), fallback);
+}
+
+bool SceneManager::LoadSceneOr(int buildIndex, const std::string& fallback) {
+    return requestGuarded(targetOf(buildIndex), fallback);
+}
+
+bool SceneManager::requestGuarded(std::optional<Target> target, const std::string& fallback) {
+    std::optional<Target> second;
+    if (!fallback.empty()) second = targetOf(fallback);
+    if (!target) {
+        if (!second) {
+            ctx_.log().error("no scene to load; the current scene stays");
+            return false;
+        }
+        ctx_.log().error("loading \"" + second->name + "\" instead");
+        target = std::move(second);
+        second.reset();
+    }
+    plainLoad_ = std::move(target);
+    plainGuarded_ = true;
+    plainFallback_ = std::move(second);
     return true;
 }
 
@@ -144,6 +185,14 @@ std::shared_ptr<AsyncOperation> SceneManager::queueAsync(std::optional<Target> t
     Pending p;
     p.operation = operation;
     p.target = std::move(*target);
+    p.result = std::make_shared<WorkerResult>();
+    p.worker = std::make_unique<Worker>();
+    // The worker owns what it fills until it is done; the main thread looks at
+    // it only after joining the worker or after the hand-over said it is done.
+    p.worker->thread = std::thread([file = p.target.file, result = p.result, &handOver = ctx_.handOver()] {
+        result->usable = readJsonFile(file, result->document, result->why);
+        handOver.post([result] { result->handedOver = true; });
+    });
     asyncLoads_.push_back(std::move(p));
     return operation;
 }
@@ -167,29 +216,52 @@ void SceneManager::replaceScenes(const Target& target, const nlohmann::json* doc
 }
 
 void SceneManager::endOfFrame() {
-    if (plainLoad_) {
-        Target target = std::move(*plainLoad_);
-        plainLoad_.reset();
-        nlohmann::json document;
-        std::string why;
-        bool usable = readJsonFile(target.file, document, why);
-        if (!usable) ctx_.log().error(target.file + ": " + why);
-        replaceScenes(target, usable ? &document : nullptr);
-    }
+    endOfFramePlain();
+    endOfFrameAsync();
+}
 
+void SceneManager::endOfFramePlain() {
+    if (!plainLoad_) return;
+    Target target = std::move(*plainLoad_);
+    std::optional<Target> fallback = std::move(plainFallback_);
+    const bool guarded = plainGuarded_;
+    plainLoad_.reset();
+    plainFallback_.reset();
+    plainGuarded_ = false;
+    nlohmann::json document;
+    std::string why;
+    bool usable = readJsonFile(target.file, document, why);
+    if (!usable && guarded) {
+        if (fallback) {
+            ctx_.log().error(target.file + ": " + why + "; loading \"" + fallback->name + "\" instead");
+            target = std::move(*fallback);
+            usable = readJsonFile(target.file, document, why);
+        }
+        if (!usable) {
+            ctx_.log().error(target.file + ": " + why + "; the current scene stays");
+            return;
+        }
+    }
+    if (!usable) ctx_.log().error(target.file + ": " + why);
+    replaceScenes(target, usable ? &document : nullptr);
+}
+
+void SceneManager::endOfFrameAsync() {
     const long now = ctx_.time().frameCount;
     for (Pending& p : asyncLoads_) {
         if (p.read) continue;
-        std::string why;
-        if (!readJsonFile(p.target.file, p.document, why)) {
-            ctx_.log().error(p.target.file + ": " + why);
-            p.document = nullptr;
-            p.usable = false;
-        }
+        if (!waitForWorkers && !p.result->handedOver) continue;
+        p.worker->thread.join(); // done already, or a headless run waits for it here
         p.read = true;
         p.readFrame = now;
-        p.operation->progress_ = 0.9;
+        if (p.result->usable) {
+            p.operation->progress_ = 0.9;
+        } else {
+            ctx_.log().error(p.target.file + ": " + p.result->why + "; the scene is not loaded");
+            p.operation->failed_ = true;
+        }
     }
+    std::erase_if(asyncLoads_, [](const Pending& p) { return p.read && p.operation->failed_; });
     // Activation waits at least one frame after reading, so a held-back load
     // and one allowed from the start both show progress 0.9 for a frame.
     while (!asyncLoads_.empty()) {
@@ -197,7 +269,7 @@ void SceneManager::endOfFrame() {
         if (!head.read || head.readFrame == now || !head.operation->allowSceneActivation) break;
         Pending p = std::move(head);
         asyncLoads_.pop_front();
-        replaceScenes(p.target, p.usable ? &p.document : nullptr);
+        replaceScenes(p.target, &p.result->document);
         p.operation->progress_ = 1;
         p.operation->isDone_ = true;
     }

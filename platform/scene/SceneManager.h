@@ -36,16 +36,21 @@ struct SceneInfo {
 // and created (objects kept with Context::dontDestroyOnLoad stay); their first
 // frames run on the next frame.
 //
-// Asynchronous loads are read on the main thread, at the end of the frame of
-// the request (progress 0.9), not on a worker thread: a run then goes the same
-// way every time, which the console and the tests rely on, and scene files are
-// small. The scene replaces the current one at the end of a later frame in
-// which allowSceneActivation is true; then progress is 1 and isDone true.
-// Asynchronous loads activate in the order they were requested; a plain load
-// never waits for them.
+// Asynchronous loads read and parse the scene file on a worker thread, started
+// by the request, off the frame loop; the result comes back through the run's
+// hand-over at the start of a later frame and the operation's progress becomes
+// 0.9. In a run that must go the same way every time (headless: the console
+// and the tests; `waitForWorkers`), the end of the frame of the request waits
+// for the worker instead, so progress is 0.9 after that frame whatever the
+// machine's speed. The scene replaces the current one at the end of a later
+// frame in which allowSceneActivation is true; then progress is 1 and isDone
+// true. A file that cannot be parsed fails the operation (one error line): an
+// asynchronous load never activates an empty scene. Asynchronous loads
+// activate in the order they were requested; a plain load never waits for them.
 class SceneManager {
 public:
     explicit SceneManager(Context& ctx);
+    ~SceneManager();
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
 
@@ -56,6 +61,14 @@ public:
     // the load will happen. The last plain load requested in a frame wins.
     bool LoadScene(const std::string& nameOrFile);
     bool LoadScene(int buildIndex);
+    // The same for the game's own scene changes, which must never leave the
+    // player on an empty screen: when the scene is missing, or its file turns
+    // out not to be valid JSON at the end of the frame, the scene `fallback`
+    // loads instead (after an error line), and when there is no fallback ("")
+    // or it fails too, the current scene stays. The result says whether a
+    // load was requested.
+    bool LoadSceneOr(const std::string& nameOrFile, const std::string& fallback);
+    bool LoadSceneOr(int buildIndex, const std::string& fallback);
 
     // Asynchronous load; never null. A request that cannot be served is one
     // error line and an operation that reports failed() and never completes.
@@ -69,6 +82,9 @@ public:
 
     Scene* activeScene() const;
     SceneInfo GetActiveScene() const;
+    // Headless runs wait for the asynchronous loads' workers (see above).
+    bool waitForWorkers = true;
+
     // A plain load is waiting for the end of the frame.
     bool isLoading() const { return plainLoad_.has_value(); }
     // Whether `scene` is what `nameOrFile` names: the scene of that name, or
@@ -94,13 +110,21 @@ private:
         int buildIndex = -1;
         std::string file;
     };
+    struct Worker;
+    // What the worker thread of one asynchronous load hands back.
+    struct WorkerResult {
+        bool usable = false; // the file could be read and parsed
+        nlohmann::json document;
+        std::string why;
+        bool handedOver = false; // set on the main thread, by the hand-over
+    };
     struct Pending {
         std::shared_ptr<AsyncOperation> operation;
         Target target;
+        std::shared_ptr<WorkerResult> result;
+        std::unique_ptr<Worker> worker; // the thread reading the file
         bool read = false;
         long readFrame = 0;
-        bool usable = true; // the file could be read and parsed
-        nlohmann::json document;
     };
 
     void readBuild();
@@ -110,12 +134,17 @@ private:
     // Replaces every loaded scene with `target`, built from `document`.
     void replaceScenes(const Target& target, const nlohmann::json* document);
     void endOfFrame();
+    void endOfFramePlain();
+    void endOfFrameAsync();
+    bool requestGuarded(std::optional<Target> target, const std::string& fallback);
 
     Context& ctx_;
     SceneReader reader_;
     bool buildRead_ = false;
     std::vector<std::string> build_;
     std::optional<Target> plainLoad_;
+    bool plainGuarded_ = false;           // LoadSceneOr: never an empty scene
+    std::optional<Target> plainFallback_; // what a guarded load falls back to
     std::deque<Pending> asyncLoads_;
 };
 

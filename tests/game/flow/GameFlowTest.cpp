@@ -151,10 +151,8 @@ TEST_F(GameFlowTest, MainMenuRestoresTimeAndLeavesHalfASecondLater) {
     frames(29);
     EXPECT_TRUE(log.take().empty());
     frames(2);
-    // The menu scene is not part of this build yet: the load is refused with an error line.
-    auto lines = log.take();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines[0].text.find("MainMenu"), std::string::npos) << lines[0].text;
+    EXPECT_EQ(ctx->get<SceneManager>().GetActiveScene().name, "MainMenu");
+    for (auto& line : log.take()) EXPECT_FALSE(line.error) << line.text;
 }
 
 TEST_F(GameFlowTest, TestLevelForcesItsLevelAndStoresIt) {

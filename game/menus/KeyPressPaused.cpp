@@ -1,0 +1,34 @@
+// At most one key acts per frame, in the order of the fields.
+#include "game/menus/KeyPressPaused.h"
+
+#include "platform/core/Context.h"
+#include "platform/core/TouchRig.h"
+
+namespace gw {
+
+void KeyPressPaused::update() {
+    if (!firstFrameSeen_) {
+        firstFrameSeen_ = true;
+        return;
+    }
+    float& scale = ctx().time().timeScale;
+    if (TouchRig::GetKeyDown(ctx(), motionSlow0))
+        scale = 0;
+    else if (TouchRig::GetKeyDown(ctx(), motionSlow1))
+        scale = 0.05f;
+    else if (TouchRig::GetKeyDown(ctx(), motionMedium))
+        scale = 0.3f;
+    else if (TouchRig::GetKeyDown(ctx(), motionFast))
+        scale = 1;
+}
+
+void KeyPressPaused::describe(Describe<KeyPressPaused>& d) {
+    d.field("motionSlow0", &KeyPressPaused::motionSlow0)
+        .field("motionSlow1", &KeyPressPaused::motionSlow1)
+        .field("motionMedium", &KeyPressPaused::motionMedium)
+        .field("motionFast", &KeyPressPaused::motionFast);
+}
+
+GW_COMPONENT(KeyPressPaused)
+
+} // namespace gw

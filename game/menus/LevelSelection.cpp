@@ -1,0 +1,85 @@
+// Locks from the stored progress, and choosing a level.
+#include "game/menus/LevelSelection.h"
+
+#include "game/flow/Preferences.h"
+#include "game/menus/MainMenuUI.h"
+#include "platform/core/Context.h"
+#include "platform/scene/SceneManager.h"
+
+#include <algorithm>
+
+namespace gw {
+
+void LevelSelection::startDialog(Context& ctx) {
+    ctx.app().setActivityIndicatorStyle(ActivityIndicatorStyle::Large);
+    ctx.app().startActivityIndicator();
+}
+
+void LevelSelection::start() {
+    ctx().time().timeScale = 1;
+    Preferences& store = Preferences::Instance(ctx());
+    const std::string where = "LevelSelection on " + gameObject().path() + ": ";
+    const int count = static_cast<int>(levels.size());
+    // A damaged or edited store: level 1 is always open, and no more than the
+    // game's levels can be. The repaired value is stored, so that completing
+    // the highest level unlocks the next one again.
+    if (count > 0 && (store.LevelUnlock() < 1 || store.LevelUnlock() > count)) {
+        const int nearest = std::clamp(store.LevelUnlock(), 1, count);
+        ctx().log().error("unlocked level " + std::to_string(store.LevelUnlock()) + " does not exist (levels 1 to " +
+                          std::to_string(count) + "); levels 1 to " + std::to_string(nearest) + " are open");
+        store.setLevelUnlock(nearest);
+    }
+    if (locks.size() < levels.size())
+        ctx().log().error(where + "has " + std::to_string(locks.size()) + " locks for " + std::to_string(count) +
+                          " level buttons");
+    for (int i = 0; i < count; ++i) {
+        const bool locked = i + 1 > store.LevelUnlock();
+        if (levels[i])
+            levels[i]->interactable = !locked;
+        else
+            ctx().log().error(where + "levels[" + std::to_string(i) + "] is not set");
+        if (i < static_cast<int>(locks.size()) && locks[i]) locks[i]->SetActive(locked);
+    }
+}
+
+void LevelSelection::btnSelectLevel(int levelNum) {
+    // The game's ten levels, or as many as the panel has buttons for.
+    const int count = levels.empty() ? 10 : static_cast<int>(levels.size());
+    if (levelNum < 1 || levelNum > count) {
+        ctx().log().error("LevelSelection on " + gameObject().path() + ": there is no level " +
+                          std::to_string(levelNum) + " (levels 1 to " + std::to_string(count) +
+                          "); the button does nothing");
+        return;
+    }
+    startDialog(ctx());
+    Preferences::Instance(ctx()).setLevel(levelNum);
+    // A loading scene that cannot be loaded leaves the player in the menu.
+    ctx().get<SceneManager>().LoadSceneOr("LoadingScene", "");
+}
+
+void LevelSelection::btn_back() {
+    PlaySound();
+    if (mainMenu) mainMenu->SetActive(true);
+    if (levelSelection) levelSelection->SetActive(false);
+}
+
+void LevelSelection::PlaySound() {
+    if (MainMenuUI* menu = ctx().findObjectOfType<MainMenuUI>())
+        menu->PlaySound();
+    else
+        ctx().log().error("LevelSelection: there is no MainMenuUI in the scene to play the click");
+}
+
+void LevelSelection::describe(Describe<LevelSelection>& d) {
+    d.field("mainMenu", &LevelSelection::mainMenu)
+        .field("levelSelection", &LevelSelection::levelSelection)
+        .field("levels", &LevelSelection::levels)
+        .field("locks", &LevelSelection::locks)
+        .op("btnSelectLevel", &LevelSelection::btnSelectLevel)
+        .op("btn_back", &LevelSelection::btn_back)
+        .op("PlaySound", &LevelSelection::PlaySound);
+}
+
+GW_COMPONENT(LevelSelection)
+
+} // namespace gw
