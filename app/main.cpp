@@ -1,5 +1,6 @@
 // groundwork: the game. Headless, it is driven by the automation console.
 #include "app/AppHost.h"
+#include "app/AutoplayCommand.h"
 #include "app/Console.h"
 #include "app/ConsoleFlow.h"
 #include "app/Options.h"
@@ -50,5 +51,10 @@ int main(int argc, char** argv) {
     host.start();
     gw::Console console(host, std::cout, std::cerr);
     gw::addFlowCommands(console, host);
+    gw::addAutoplayCommand(console, host);
+    if (options->autoplay) {
+        gw::autoplayLevels(host, std::cout);
+        if (!options->scriptGiven) return 0;
+    }
     return console.run(*in);
 }
