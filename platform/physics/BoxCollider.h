@@ -1,5 +1,6 @@
 // Box-shaped collider, the trigger volume of work spots, task areas and
-// hazards: centre and size in the object's local space.
+// hazards, and the solid shape of walls, floors and bodies: centre and size in
+// the object's local space.
 #pragma once
 
 #include "platform/physics/Collider.h"
@@ -10,6 +11,13 @@ class BoxCollider : public Collider {
 public:
     Vec3 center;
     Vec3 size{1, 1, 1};
+
+    ColliderShape shape() const override {
+        ColliderShape s;
+        s.center = center;
+        s.size = size;
+        return s;
+    }
 
     static void describe(Describe<BoxCollider>& d);
 };

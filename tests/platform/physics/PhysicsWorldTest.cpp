@@ -1,0 +1,285 @@
+// The physics world: trigger contacts from real touches (enter once, stay
+// every step, exit once), the engine's contact rules, rigid bodies, bad input
+// and reproducible runs.
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace gw {
+namespace {
+
+class Heard : public Component {
+public:
+    std::vector<std::string> heard;
+    void onTriggerEnter(GameObject& o) override { heard.push_back("enter " + o.name); }
+    void onTriggerStay(GameObject& o) override { heard.push_back("stay " + o.name); }
+    void onTriggerExit(GameObject& o) override { heard.push_back("exit " + o.name); }
+    // Collapses runs of stays: "enter X", "stay X x3", "exit X".
+    std::vector<std::string> summary() const {
+        std::vector<std::string> out;
+        int run = 0;
+        for (std::size_t i = 0; i <= heard.size(); ++i) {
+            bool stay = i < heard.size() && heard[i].rfind("stay ", 0) == 0;
+            if (stay && run > 0 && heard[i] == heard[i - 1]) {
+                ++run;
+                continue;
+            }
+            if (run > 0) out.back() += " x" + std::to_string(run);
+            run = 0;
+            if (i == heard.size()) break;
+            out.push_back(heard[i]);
+            if (stay) run = 1;
+        }
+        return out;
+    }
+};
+GW_COMPONENT(Heard)
+
+struct PhysicsWorldTest : ::testing::Test {
+    Log log;
+    Context ctx{RunConfig{}, log};
+    Scene& scene = ctx.addScene("Test", 0);
+
+    GameObject* make(const std::string& name, Vec3 at) {
+        auto o = ctx.newObject(name);
+        o->transform().localPosition = at;
+        return ctx.attach(std::move(o), nullptr, &scene);
+    }
+    BoxCollider* box(GameObject* o, Vec3 size, bool trigger = false) {
+        auto* b = o->addComponent<BoxCollider>();
+        b->size = size;
+        b->isTrigger = trigger;
+        return b;
+    }
+    // A trigger volume at the origin and a kinematic mover to walk through it.
+    GameObject* volume() {
+        GameObject* v = make("Volume", {0, 0, 0});
+        box(v, {1, 1, 1}, true);
+        return v;
+    }
+    GameObject* mover(Vec3 at) {
+        GameObject* m = make("Mover", at);
+        box(m, {0.5f, 0.5f, 0.5f});
+        m->addComponent<Rigidbody>()->isKinematic = true;
+        return m;
+    }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) ctx.frame(0.02);
+    }
+    std::vector<std::string> errors() {
+        std::vector<std::string> out;
+        for (auto& l : log.take())
+            if (l.error) out.push_back(l.text);
+        return out;
+    }
+};
+
+TEST_F(PhysicsWorldTest, WalkingThroughAVolumeGivesEnterOnceStayEveryStepExitOnceToBothSides) {
+    GameObject* v = volume();
+    auto* inVolume = v->addComponent<Heard>();
+    GameObject* m = mover({-2.03f, 0, 0});
+    auto* onMover = m->addComponent<Heard>();
+    // 0.1 m per step: the boxes overlap while the mover's centre is within 0.75 of the origin.
+    for (int i = 0; i < 40; ++i) {
+        m->transform().localPosition.x += 0.1f;
+        steps(1);
+    }
+    EXPECT_EQ(inVolume->summary(), (std::vector<std::string>{"enter Mover", "stay Mover x14", "exit Mover"}));
+    EXPECT_EQ(onMover->summary(), (std::vector<std::string>{"enter Volume", "stay Volume x14", "exit Volume"}));
+    EXPECT_TRUE(errors().empty());
+}
+
+// Bounding boxes (fattened in the broad phase) overlap long before a touch:
+// only the narrow phase's touch counts, also past a corner.
+TEST_F(PhysicsWorldTest, NearnessWithoutATouchGivesNothing) {
+    GameObject* v = volume();
+    auto* heard = v->addComponent<Heard>();
+    GameObject* m = mover({0.78f, 0, 0}); // 0.03 m off the face
+    steps(5);
+    m->transform().localPosition = {0.76f, 0.76f, 0}; // diagonally past the edge
+    m->transform().localEulerAngles = {0, 0, 45};
+    steps(5);
+    EXPECT_TRUE(heard->heard.empty());
+    m->transform().localPosition = {0.7f, 0, 0};
+    m->transform().localEulerAngles = {};
+    steps(1);
+    EXPECT_EQ(heard->heard, (std::vector<std::string>{"enter Mover"}));
+}
+
+TEST_F(PhysicsWorldTest, NoStepsAndNoMomentsAtTimeScaleZero) {
+    GameObject* v = volume();
+    auto* heard = v->addComponent<Heard>();
+    mover({0, 0, 0});
+    ctx.time().timeScale = 0;
+    steps(10);
+    EXPECT_TRUE(heard->heard.empty());
+    ctx.time().timeScale = 1;
+    steps(2);
+    EXPECT_EQ(heard->heard, (std::vector<std::string>{"enter Mover", "stay Mover"}));
+}
+
+// Mid-contact: deactivating either object, switching the volume off, or
+// making it solid drops the contact without an exit; touching again (once
+// it counts again) is a new entry.
+TEST_F(PhysicsWorldTest, ContactsDroppedByTheEngineRulesEndWithoutExitAndComeBackAsEntries) {
+    struct Case {
+        const char* name;
+        void (*drop)(GameObject& volume, GameObject& mover);
+        void (*restore)(GameObject& volume, GameObject& mover);
+    };
+    const Case cases[] = {
+        {"mover deactivated", [](GameObject&, GameObject& m) { m.SetActive(false); },
+         [](GameObject&, GameObject& m) { m.SetActive(true); }},
+        {"volume deactivated", [](GameObject& v, GameObject&) { v.SetActive(false); },
+         [](GameObject& v, GameObject&) { v.SetActive(true); }},
+        {"volume switched off", [](GameObject& v, GameObject&) { v.getComponent<BoxCollider>()->setEnabled(false); },
+         [](GameObject& v, GameObject&) { v.getComponent<BoxCollider>()->setEnabled(true); }},
+        {"volume made solid", [](GameObject& v, GameObject&) { v.getComponent<BoxCollider>()->isTrigger = false; },
+         [](GameObject& v, GameObject&) { v.getComponent<BoxCollider>()->isTrigger = true; }},
+    };
+    for (const Case& c : cases) {
+        Log caseLog;
+        Context run{RunConfig{}, caseLog};
+        Scene& s = run.addScene("Case", 0);
+        auto place = [&](const char* name, Vec3 size, bool trigger) {
+            GameObject* o = run.attach(run.newObject(name), nullptr, &s);
+            auto* b = o->addComponent<BoxCollider>();
+            b->size = size;
+            b->isTrigger = trigger;
+            return o;
+        };
+        GameObject* v = place("Volume", {1, 1, 1}, true);
+        auto* heard = v->addComponent<Heard>();
+        GameObject* m = place("Mover", {0.5f, 0.5f, 0.5f}, false);
+        m->addComponent<Rigidbody>()->isKinematic = true;
+        for (int i = 0; i < 2; ++i) run.frame(0.02);
+        c.drop(*v, *m);
+        for (int i = 0; i < 3; ++i) run.frame(0.02);
+        c.restore(*v, *m);
+        for (int i = 0; i < 2; ++i) run.frame(0.02);
+        EXPECT_EQ(heard->summary(),
+                  (std::vector<std::string>{"enter Mover", "stay Mover x1", "enter Mover", "stay Mover x1"}))
+            << c.name;
+    }
+}
+
+// Two resting objects never move by themselves: a trigger placed on a wall
+// reports nothing (a work spot lying on the ground does not touch the ground).
+TEST_F(PhysicsWorldTest, ShapesWithoutBodiesDoNotTouchEachOther) {
+    GameObject* v = volume();
+    auto* heard = v->addComponent<Heard>();
+    GameObject* wall = make("Wall", {0.2f, 0, 0});
+    box(wall, {1, 1, 1});
+    steps(3);
+    EXPECT_TRUE(heard->heard.empty());
+}
+
+TEST_F(PhysicsWorldTest, AFrozenBodyStaysAndFallsOnceReleasedThenRestsOnTheFloor) {
+    GameObject* floor = make("Floor", {0, -0.5f, 0});
+    box(floor, {10, 1, 10});
+    GameObject* crate = make("Crate", {0, 3, 0});
+    box(crate, {0.5f, 0.5f, 0.5f});
+    auto* rb = crate->addComponent<Rigidbody>();
+    rb->constraints = RigidbodyConstraints::FreezeAll;
+    steps(50);
+    EXPECT_FLOAT_EQ(crate->transform().position().y, 3);
+    rb->constraints = RigidbodyConstraints::None;
+    steps(10);
+    EXPECT_LT(crate->transform().position().y, 2.9f);
+    steps(150);
+    EXPECT_NEAR(crate->transform().position().y, 0.25f, 0.03f);
+    EXPECT_NEAR(crate->transform().position().x, 0, 0.01f);
+    // Frozen mid-fall it stops where it is.
+    crate->transform().localPosition = {0, 5, 0};
+    steps(5);
+    rb->constraints = RigidbodyConstraints::FreezeAll;
+    float held = crate->transform().position().y;
+    steps(20);
+    EXPECT_FLOAT_EQ(crate->transform().position().y, held);
+    EXPECT_GT(held, 4.5f);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(PhysicsWorldTest, BadSizesPositionsAndMassesAreReportedAndKeptOutOfTheWorld) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    GameObject* floor = make("Floor", {0, -0.5f, 0});
+    box(floor, {10, 1, 10});
+    box(make("Flat", {0, 0, 0}), {1, 0, 1});
+    box(make("Inside", {0, 0, 0}), {-1, 1, 1});
+    box(make("Lost", {nan, 0, 0}), {1, 1, 1});
+    box(make("Far", {0, 1e9f, 0}), {1, 1, 1});
+    GameObject* heavy = make("Heavy", {3, 2, 0});
+    box(heavy, {0.5f, 0.5f, 0.5f});
+    heavy->addComponent<Rigidbody>()->mass = -4;
+    GameObject* v = volume();
+    auto* heard = v->addComponent<Heard>();
+    steps(100);
+    auto lines = errors();
+    ASSERT_EQ(lines.size(), 5u) << ::testing::PrintToString(lines);
+    for (const char* name : {"Flat", "Inside", "Lost", "Far"})
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find("BoxCollider on " + std::string(name)) == 0 &&
+                   l.find("no part in physics") != std::string::npos;
+        })) << name;
+    EXPECT_NE(lines.back().find("Rigidbody on Heavy: mass"), std::string::npos);
+    EXPECT_NEAR(heavy->transform().position().y, 0.25f, 0.03f); // falls as a body of mass 1
+    EXPECT_TRUE(heard->heard.empty());                          // the broken boxes touch nothing
+    // Mended data takes part again, and reported once only.
+    make("Flat", {0, 0, 0});
+    scene.find("Flat")->getComponent<BoxCollider>()->size = {1, 1, 1};
+    steps(2);
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(PhysicsWorldTest, TheSameRunGivesTheSameMomentsAndPositions) {
+    auto run = [] {
+        Log l;
+        Context c{RunConfig{}, l};
+        Scene& s = c.addScene("Run", 0);
+        auto place = [&](const std::string& name, Vec3 at, Vec3 size, bool trigger) {
+            auto o = c.newObject(name);
+            o->transform().localPosition = at;
+            GameObject* g = c.attach(std::move(o), nullptr, &s);
+            auto* b = g->addComponent<BoxCollider>();
+            b->size = size;
+            b->isTrigger = trigger;
+            return g;
+        };
+        place("Floor", {0, -0.5f, 0}, {20, 1, 20}, false);
+        std::vector<Heard*> ears;
+        for (int i = 0; i < 4; ++i)
+            ears.push_back(
+                place("Spot" + std::to_string(i), {i * 0.6f, 0.5f, 0}, {0.5f, 1, 1}, true)->addComponent<Heard>());
+        std::vector<GameObject*> crates;
+        for (int i = 0; i < 6; ++i) {
+            GameObject* g =
+                place("Crate" + std::to_string(i), {i * 0.3f, 2.0f + i * 0.7f, 0.1f * i}, {0.4f, 0.4f, 0.4f}, false);
+            g->addComponent<Rigidbody>();
+            crates.push_back(g);
+        }
+        for (int i = 0; i < 200; ++i) c.frame(1.0 / 60);
+        std::vector<std::string> out;
+        for (auto* e : ears)
+            for (auto& h : e->heard) out.push_back(h);
+        for (auto* g : crates) {
+            Vec3 p = g->transform().position();
+            out.push_back(std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z));
+        }
+        return out;
+    };
+    auto first = run();
+    EXPECT_GT(first.size(), 6u);
+    EXPECT_EQ(first, run());
+}
+
+} // namespace
+} // namespace gw
