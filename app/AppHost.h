@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "sdk/settings/TovikSettings.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +29,14 @@ public:
     // Ends the run as an orderly quit does (pending preferences are flushed)
     // and starts a new one on the same preferences file.
     void restart();
-    void frame() { run_->frame(options_.dt); }
+    void frame() { frame(options_.dt); }
+    // A frame of `dt` seconds (the windowed run's measured delta), then the
+    // observer's work (rendering, sound) when one is set.
+    void frame(double dt) {
+        run_->frame(dt);
+        if (afterFrame) afterFrame();
+    }
+    std::function<void()> afterFrame;
 
     // What the console lists "since the last time it asked": the addresses
     // given to the opener and the calls made on ad clients, kept across a

@@ -1,15 +1,20 @@
 // Command-line parsing, strict: an unknown flag or a bad value is an error.
 #include "app/Options.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 namespace gw {
 
 const char* usageText() {
-    return "usage: groundwork --headless [--script FILE] [--prefs PATH] [--fresh] [--dt SECONDS]\n"
-           "                  [--scene NAME] [--content DIR]\n"
+    return "usage: groundwork [--headless | --offscreen] [--script FILE] [--prefs PATH] [--fresh] [--dt SECONDS]\n"
+           "                  [--scene NAME] [--content DIR] [--window WxH] [--fullscreen] [--vsync on|off]\n"
            "  --headless      run without a window, driven by console commands\n"
+           "  --offscreen     render without a display (SDL's offscreen driver), driven by console commands\n"
+           "  --window WxH    window size in pixels (default 1280x720)\n"
+           "  --fullscreen    full screen at the desktop's resolution\n"
+           "  --vsync on|off  wait for the display's refresh (default on)\n"
            "  --script FILE   read commands from FILE (\"-\" or none: standard input)\n"
            "  --prefs PATH    preferences file (default: under the user's data directory)\n"
            "  --fresh         start with empty preferences\n"
@@ -46,6 +51,33 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         std::string v;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--offscreen") {
+            o.offscreen = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--vsync") {
+            if (!value(v)) return std::nullopt;
+            if (v != "on" && v != "off") {
+                error = "--vsync needs on or off, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.vsync = v == "on";
+        } else if (a == "--window") {
+            if (!value(v)) return std::nullopt;
+            int w = 0, h = 0;
+            const char* end = v.data() + v.size();
+            auto first = std::from_chars(v.data(), end, w);
+            bool ok = first.ec == std::errc() && first.ptr != end && (*first.ptr == 'x' || *first.ptr == 'X');
+            if (ok) {
+                auto second = std::from_chars(first.ptr + 1, end, h);
+                ok = second.ec == std::errc() && second.ptr == end;
+            }
+            if (!ok || w < 16 || h < 16 || w > 16384 || h > 16384) {
+                error = "--window needs WIDTHxHEIGHT in pixels (16 to 16384 each), not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.windowWidth = w;
+            o.windowHeight = h;
         } else if (a == "--fresh") {
             o.fresh = true;
         } else if (a == "--autoplay") {
@@ -76,6 +108,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (o.headless && o.offscreen) {
+        error = "--headless and --offscreen exclude each other (--offscreen renders every frame)";
+        return std::nullopt;
     }
     return o;
 }

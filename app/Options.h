@@ -18,6 +18,11 @@ struct Options {
     bool autoplay = false;    // the bot plays level after level (an attract mode in a window)
     bool scriptGiven = false; // --script was on the command line
     bool help = false;
+    // The windowed run (the default without --headless).
+    int windowWidth = 1280, windowHeight = 720; // --window WxH
+    bool fullscreen = false;
+    bool vsync = true;
+    bool offscreen = false; // SDL's offscreen driver; the console drives the frames, every one is rendered
 };
 
 // Parses argv; on failure returns nothing and fills `error`.

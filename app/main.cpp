@@ -1,8 +1,11 @@
-// groundwork: the game. Headless, it is driven by the automation console.
+// groundwork: the game, in a window; headless or offscreen, it is driven by the
+// automation console.
 #include "app/AppHost.h"
 #include "app/AutoplayCommand.h"
 #include "app/Console.h"
 #include "app/ConsoleFlow.h"
+#include "app/ConsoleRender.h"
+#include "app/GameView.h"
 #include "app/Options.h"
 #include "sdk/settings/TovikSettings.h"
 
@@ -31,9 +34,27 @@ int main(int argc, char** argv) {
         std::cout << gw::usageText();
         return 0;
     }
+    // A windowed or offscreen run opens its window first; when it cannot, one
+    // error line says why and the run goes on headless.
+    gw::Log viewLog; // the renderer's own lines (pictures, fonts), on standard error
+    viewLog.setEcho(true);
+    std::unique_ptr<gw::GameView> view;
     if (!options->headless) {
-        std::cerr << "groundwork: the windowed game is not available yet; run with --headless\n" << gw::usageText();
-        return 2;
+        std::string why;
+        view = gw::GameView::open(*options, gw::contentDirOf(*options), viewLog, why);
+        if (!view) {
+            std::cerr << "error: no window (" << why << "); running headless\n";
+            options->headless = true;
+            options->offscreen = false;
+        }
+    }
+    if (view && !options->offscreen) {
+        gw::AppHost host(*options, settings);
+        host.log().setEcho(true);
+        for (auto& line : settingsLog.take()) line.error ? host.log().error(line.text) : host.log().info(line.text);
+        host.start();
+        if (options->autoplay) gw::startAttractMode(host);
+        return view->run(host);
     }
     std::ifstream file;
     std::istream* in = &std::cin;
@@ -48,9 +69,12 @@ int main(int argc, char** argv) {
     gw::AppHost host(*options, settings);
     host.log().setEcho(true);
     for (auto& line : settingsLog.take()) line.error ? host.log().error(line.text) : host.log().info(line.text);
+    // An offscreen run renders every frame the console advances.
+    if (view) host.afterFrame = [&] { view->present(host.ctx()); };
     host.start();
     gw::Console console(host, std::cout, std::cerr);
     gw::addFlowCommands(console, host);
+    gw::addRenderCommands(console, host, view.get());
     gw::addAutoplayCommand(console, host);
     if (options->autoplay) {
         gw::autoplayLevels(host, std::cout);

@@ -7,17 +7,25 @@ void RectTransform::describe(Describe<RectTransform>& d) {
     d.field("anchoredPosition", &RectTransform::anchoredPosition)
         .field("size", &RectTransform::size)
         .field("anchorMin", &RectTransform::anchorMin)
-        .field("anchorMax", &RectTransform::anchorMax);
+        .field("anchorMax", &RectTransform::anchorMax)
+        .field("pivot", &RectTransform::pivot);
 }
 
 void Image::describe(Describe<Image>& d) {
-    d.field("color", &Image::color).field("fillAmount", &Image::fillAmount).field("sprite", &Image::sprite);
+    d.field("color", &Image::color)
+        .field("fillAmount", &Image::fillAmount)
+        .field("sprite", &Image::sprite)
+        .field("fillMethod", &Image::fillMethod);
 }
 
 void RawImage::describe(Describe<RawImage>& d) { d.field("color", &RawImage::color); }
 
 void Text::describe(Describe<Text>& d) {
-    d.field("text", &Text::text).field("color", &Text::color).field("fontSize", &Text::fontSize);
+    d.field("text", &Text::text)
+        .field("color", &Text::color)
+        .field("fontSize", &Text::fontSize)
+        .field("alignment", &Text::alignment)
+        .field("wrap", &Text::wrap);
 }
 
 bool Button::press() {
@@ -27,10 +35,18 @@ bool Button::press() {
 }
 
 void Button::describe(Describe<Button>& d) {
-    d.field("interactable", &Button::interactable).field("onClick", &Button::onClick);
+    d.field("interactable", &Button::interactable)
+        .field("onClick", &Button::onClick)
+        .field("normalColor", &Button::normalColor)
+        .field("pressedColor", &Button::pressedColor)
+        .field("disabledColor", &Button::disabledColor);
 }
 
-void Canvas::describe(Describe<Canvas>& d) { d.field("sortingOrder", &Canvas::sortingOrder); }
+void Canvas::describe(Describe<Canvas>& d) {
+    d.field("sortingOrder", &Canvas::sortingOrder)
+        .field("referenceResolution", &Canvas::referenceResolution)
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+}
 
 void CanvasGroup::describe(Describe<CanvasGroup>& d) {
     d.field("alpha", &CanvasGroup::alpha)

@@ -17,14 +17,25 @@ public:
     Vec2 size{100, 100};
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f}; // the point of the rectangle placed at the anchored position
     static void describe(Describe<RectTransform>& d);
+};
+
+// How a filled image shows part of itself: from the left, from the bottom, or
+// a sector clockwise from the top.
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+template <>
+struct EnumNames<FillMethod> {
+    static constexpr const char* names[] = {"Horizontal", "Vertical", "Radial360"};
 };
 
 class Image : public Component {
 public:
     Color color;
     float fillAmount = 1; // 0..1, how much of the image a filled image shows
-    std::string sprite;
+    std::string sprite;   // a picture of content/sprites/ (NAME.png); empty: plain colour
+    FillMethod fillMethod = FillMethod::Horizontal;
     static void describe(Describe<Image>& d);
 };
 
@@ -35,11 +46,31 @@ public:
     static void describe(Describe<RawImage>& d);
 };
 
+enum class TextAlignment {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+template <>
+struct EnumNames<TextAlignment> {
+    static constexpr const char* names[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                            "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
+};
+
 class Text : public Component {
 public:
     std::string text;
     Color color{0, 0, 0, 1};
     int fontSize = 14;
+    TextAlignment alignment = TextAlignment::MiddleCenter;
+    bool wrap = true; // lines break at spaces to fit the rectangle's width
     static void describe(Describe<Text>& d);
 };
 
@@ -47,6 +78,10 @@ class Button : public Component {
 public:
     bool interactable = true;
     EventList onClick;
+    // Tints multiplied into the image on the same object.
+    Color normalColor{1, 1, 1, 1};
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     // A player's press: only an active, enabled, interactable button reacts.
     // Returns whether the press was taken.
     bool press();
@@ -56,6 +91,10 @@ public:
 class Canvas : public Component {
 public:
     int sortingOrder = 0;
+    // The canvas is laid out at this size and scaled to the screen, matching
+    // the width (0), the height (1) or a blend of the two.
+    Vec2 referenceResolution{1280, 720};
+    float matchWidthOrHeight = 0.5f;
     static void describe(Describe<Canvas>& d);
 };
 

@@ -1,0 +1,65 @@
+// The window loop, and drawing for the console's offscreen runs.
+#include "app/GameView.h"
+
+#include "platform/core/Log.h"
+#include "platform/render/PlayerInput.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+#include <algorithm>
+
+namespace gw {
+
+std::unique_ptr<GameView> GameView::open(const Options& o, const std::string& contentDir, Log& log, std::string& why) {
+    WindowSettings s;
+    s.width = o.windowWidth;
+    s.height = o.windowHeight;
+    s.fullscreen = o.fullscreen;
+    s.vsync = o.vsync;
+    s.offscreen = o.offscreen;
+    std::unique_ptr<GameView> view(new GameView());
+    view->window_ = Window::open(s, why);
+    if (!view->window_) return nullptr;
+    view->renderer_ = Renderer::create(contentDir, log, why);
+    if (!view->renderer_) return nullptr;
+    view->input_ = std::make_unique<PlayerInput>();
+    return view;
+}
+
+GameView::~GameView() {
+    renderer_.reset(); // its GL objects go while the context is still there
+    window_.reset();
+}
+
+void GameView::present(Context& ctx) {
+    renderer_->render(ctx, window_->width(), window_->height());
+    window_->swap();
+}
+
+bool GameView::shot(Context& ctx, const std::string& path, std::string& why) {
+    renderer_->render(ctx, window_->width(), window_->height());
+    return writePng(path, renderer_->readPixels(), why);
+}
+
+int GameView::run(AppHost& host) {
+    double last = window_->seconds();
+    bool open = true;
+    while (open && !host.ctx().app().quitRequested()) {
+        Context& ctx = host.ctx();
+        if (&ctx != lastRun_) input_->reset(), lastRun_ = &ctx;
+        Vec2 screen{float(window_->width()), float(window_->height())};
+        window_->poll([&](const WindowEvent& e) {
+            if (e.kind == WindowEvent::Kind::Quit) open = false;
+            input_->apply(ctx, e, screen);
+        });
+        input_->endOfEvents(ctx);
+        double now = window_->seconds();
+        double dt = std::clamp(now - last, 1e-4, 0.1);
+        last = now;
+        host.frame(dt);
+        present(host.ctx());
+    }
+    return 0;
+}
+
+} // namespace gw

@@ -1,0 +1,43 @@
+// What shows the game to a person: the window, the renderer and the player's
+// input, for the windowed run and the offscreen one. A headless run has none.
+#pragma once
+
+#include "app/AppHost.h"
+#include "app/Options.h"
+
+#include <memory>
+#include <string>
+
+namespace gw {
+
+class Log;
+class PlayerInput;
+class Renderer;
+class Window;
+
+class GameView {
+public:
+    // Opens the window (offscreen with --offscreen) and sets the renderer up;
+    // null with `why` when either cannot be had.
+    static std::unique_ptr<GameView> open(const Options& options, const std::string& contentDir, Log& log,
+                                          std::string& why);
+    ~GameView();
+
+    // Draws the run's current state and shows it.
+    void present(Context& ctx);
+    // Draws the run's current state and writes it as a PNG file.
+    bool shot(Context& ctx, const std::string& path, std::string& why);
+    // The windowed run: real frame deltas (at most 0.1 s, so a stall never
+    // fires a burst of physics steps), events, drawing, until the window is
+    // closed or the app quits. Returns the exit status.
+    int run(AppHost& host);
+
+private:
+    GameView() = default;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<PlayerInput> input_;
+    Context* lastRun_ = nullptr;
+};
+
+} // namespace gw

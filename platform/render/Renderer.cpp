@@ -1,0 +1,563 @@
+// OpenGL back end: meshes built once, instanced draws per run of the sorted
+// draw list, the shadow pass, the batched UI, the multisampled frame.
+#include "platform/render/Renderer.h"
+
+#include "platform/core/Context.h"
+#include "platform/core/Log.h"
+#include "platform/render/PrimitiveMeshes.h"
+#include "platform/render/Shaders.h"
+#include "platform/ui/SpriteCache.h"
+#include "platform/ui/UiBatch.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace gw {
+namespace {
+
+constexpr int kShadowSize = 2048;
+constexpr GLsizei kInstanceFloats = 20; // world matrix, colour
+
+GLuint compile(GLenum kind, const std::string& source, std::string& why) {
+    GLuint s = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        why = std::string("a shader does not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint program(bool es, const char* vertex, const char* fragment, std::string& why) {
+    GLuint v = compile(GL_VERTEX_SHADER, shaders::versionLine(es) + vertex, why);
+    if (!v) return 0;
+    GLuint f = compile(GL_FRAGMENT_SHADER, shaders::versionLine(es) + fragment, why);
+    if (!f) return glDeleteShader(v), 0;
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        why = std::string("a shader program does not link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vertices = 0, indices = 0;
+    GLsizei indexCount = 0;
+};
+
+GLuint uploadTexture(const Texture& t, bool repeat) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return id;
+}
+
+} // namespace
+
+struct Renderer::Impl {
+    std::string contentDir;
+    Log& log;
+    bool es = false;
+    GLuint sceneProgram = 0, shadowProgram = 0, uiProgram = 0;
+    std::array<GpuMesh, 5> meshes;
+    GLuint instances = 0, shadowInstances = 0;
+    GLuint shadowFbo = 0, shadowDepth = 0;
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
+    int width = 0, height = 0, samples = 0, maxSamples = 0;
+    GLuint uiVao = 0, uiVertices = 0, uiIndices = 0, atlas = 0, white = 0;
+    Font font;
+    SpriteCache sprites;
+    std::map<std::string, GLuint> materialTextures; // by picture path; magenta when it does not decode
+    struct CachedTexture {
+        std::shared_ptr<const Texture> keep;
+        GLuint id = 0;
+        long lastUsed = 0;
+    };
+    std::map<const Texture*, CachedTexture> uiTextures;
+    long frameNumber = 0;
+    DrawList list, shadowList;
+    std::vector<float> instanceData;
+
+    Impl(std::string dir, Log& l) : contentDir(std::move(dir)), log(l), sprites(contentDir + "/sprites", l) {}
+
+    ~Impl() {
+        for (auto& m : meshes) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vertices);
+            glDeleteBuffers(1, &m.indices);
+        }
+        GLuint buffers[] = {instances, shadowInstances, uiVertices, uiIndices};
+        glDeleteBuffers(4, buffers);
+        glDeleteVertexArrays(1, &uiVao);
+        for (auto& [path, id] : materialTextures) glDeleteTextures(1, &id);
+        for (auto& [t, c] : uiTextures) glDeleteTextures(1, &c.id);
+        GLuint textures[] = {shadowDepth, frameColor, atlas, white};
+        glDeleteTextures(4, textures);
+        GLuint rbs[] = {msaaColor, msaaDepth, frameDepth};
+        glDeleteRenderbuffers(3, rbs);
+        GLuint fbos[] = {shadowFbo, msaaFbo, frameFbo};
+        glDeleteFramebuffers(3, fbos);
+        glDeleteProgram(sceneProgram);
+        glDeleteProgram(shadowProgram);
+        glDeleteProgram(uiProgram);
+    }
+
+    bool setUp(std::string& why) {
+        es = !epoxy_is_desktop_gl();
+        int version = epoxy_gl_version();
+        if ((!es && version < 33) || (es && version < 30)) {
+            why = "OpenGL " + std::to_string(version / 10) + "." + std::to_string(version % 10) + (es ? " ES" : "") +
+                  " is too old (3.3, or ES 3.0, is needed)";
+            return false;
+        }
+        sceneProgram = program(es, shaders::sceneVertex, shaders::sceneFragment, why);
+        shadowProgram = sceneProgram ? program(es, shaders::shadowVertex, shaders::shadowFragment, why) : 0;
+        uiProgram = shadowProgram ? program(es, shaders::uiVertex, shaders::uiFragment, why) : 0;
+        if (!uiProgram) return false;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+
+        glGenBuffers(1, &instances);
+        glGenBuffers(1, &shadowInstances);
+        for (int i = 0; i < 5; ++i) buildMesh(meshes[i], buildPrimitiveMesh(static_cast<PrimitiveMesh>(i)));
+
+        // The sun's depth map, compared in the shader with linear filtering.
+        glGenTextures(1, &shadowDepth);
+        glBindTexture(GL_TEXTURE_2D, shadowDepth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            why = "the shadow map cannot be made";
+            return false;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+        // The UI's buffers and the glyph atlas.
+        glGenVertexArrays(1, &uiVao);
+        glGenBuffers(1, &uiVertices);
+        glGenBuffers(1, &uiIndices);
+        glBindVertexArray(uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVertices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices);
+        const GLsizei stride = sizeof(UiVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, x)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, u)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, r)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, mode)));
+        glBindVertexArray(0);
+
+        std::string fontWhy;
+        bool fontLoaded = false;
+        for (const std::string& path : Font::defaultPaths(contentDir))
+            if ((fontLoaded = font.load(path, fontWhy))) break;
+        if (!fontLoaded) log.error("font: " + fontWhy + "; texts are not drawn");
+        glGenTextures(1, &atlas);
+        glBindTexture(GL_TEXTURE_2D, atlas);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        std::vector<std::uint8_t> blank(4, 255);
+        bool haveAtlas = font.loaded();
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, haveAtlas ? Font::kAtlasWidth : 1, haveAtlas ? Font::kAtlasHeight : 1, 0,
+                     GL_RED, GL_UNSIGNED_BYTE, haveAtlas ? font.atlas().data() : blank.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        Texture w;
+        w.width = w.height = 1;
+        w.rgba = {255, 255, 255, 255};
+        white = uploadTexture(w, true);
+        return true;
+    }
+
+    void buildMesh(GpuMesh& m, const MeshData& data) {
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vertices);
+        glGenBuffers(1, &m.indices);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vertices);
+        glBufferData(GL_ARRAY_BUFFER, data.vertices.size() * sizeof(MeshVertex), data.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(std::uint32_t), data.indices.data(),
+                     GL_STATIC_DRAW);
+        const GLsizei stride = sizeof(MeshVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        for (GLuint a = 3; a <= 7; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        glBindVertexArray(0);
+        m.indexCount = static_cast<GLsizei>(data.indices.size());
+    }
+
+    void resize(int w, int h) {
+        if (w == width && h == height && frameFbo) return;
+        width = w;
+        height = h;
+        GLuint rbs[] = {msaaColor, msaaDepth, frameDepth};
+        glDeleteRenderbuffers(3, rbs);
+        glDeleteTextures(1, &frameColor);
+        GLuint fbos[] = {msaaFbo, frameFbo};
+        glDeleteFramebuffers(2, fbos);
+        msaaColor = msaaDepth = frameDepth = frameColor = msaaFbo = frameFbo = 0;
+
+        // The frame that is shown and read back.
+        glGenTextures(1, &frameColor);
+        glBindTexture(GL_TEXTURE_2D, frameColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glGenRenderbuffers(1, &frameDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glGenFramebuffers(1, &frameFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+
+        // 4x multisampling where the context has it, resolved into the frame.
+        samples = std::min(4, maxSamples);
+        if (samples > 1) {
+            glGenRenderbuffers(1, &msaaColor);
+            glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+            glGenRenderbuffers(1, &msaaDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+            glGenFramebuffers(1, &msaaFbo);
+            glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                log.error("render: multisampling is not available; drawing without it");
+                glDeleteFramebuffers(1, &msaaFbo);
+                msaaFbo = 0;
+                samples = 0;
+            }
+        } else {
+            samples = 0;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    GLuint materialTexture(const Material& m) {
+        auto it = materialTextures.find(m.texture);
+        if (it != materialTextures.end()) return it->second;
+        std::shared_ptr<const Texture> t;
+        bool inside = m.texture.find("..") == std::string::npos && m.texture.front() != '/';
+        if (inside) t = SpriteCache::decodeFile(contentDir + "/" + m.texture);
+        if (!t) {
+            log.error("material \"" + m.name + "\": picture \"" + m.texture +
+                      "\" is missing or does not decode; shown magenta");
+            t = SpriteCache::missing();
+        }
+        GLuint id = uploadTexture(*t, true);
+        materialTextures[m.texture] = id;
+        return id;
+    }
+
+    // Fills the instance buffer with the items' matrices and colours.
+    void upload(GLuint buffer, const std::vector<DrawItem>& items) {
+        instanceData.resize(items.size() * kInstanceFloats);
+        float* out = instanceData.data();
+        for (const DrawItem& item : items) {
+            const float* m = glm::value_ptr(item.world);
+            std::copy(m, m + 16, out);
+            Color c = item.material ? item.material->color : Color{1, 0, 1, 1};
+            out[16] = c.r, out[17] = c.g, out[18] = c.b, out[19] = c.a;
+            out += kInstanceFloats;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, instanceData.size() * sizeof(float), nullptr, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, instanceData.size() * sizeof(float), instanceData.data(), GL_STREAM_DRAW);
+    }
+
+    void bindInstances(GLuint buffer, std::size_t first) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        const GLsizei stride = kInstanceFloats * sizeof(float);
+        for (GLuint a = 0; a < 5; ++a)
+            glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>((first * kInstanceFloats + a * 4) * sizeof(float)));
+    }
+
+    std::size_t drawRuns(const DrawList& l, GLuint buffer, bool colour) {
+        std::size_t calls = 0;
+        const auto& items = l.items();
+        for (const DrawRun& run : l.runs()) {
+            const DrawItem& first = items[run.first];
+            const GpuMesh& mesh = meshes[static_cast<int>(first.mesh)];
+            glBindVertexArray(mesh.vao);
+            bindInstances(buffer, run.first);
+            if (colour) {
+                bool textured = first.material && !first.material->texture.empty();
+                glUniform1i(glGetUniformLocation(sceneProgram, "uTextured"), textured ? 1 : 0);
+                if (textured) {
+                    glActiveTexture(GL_TEXTURE1);
+                    glBindTexture(GL_TEXTURE_2D, materialTexture(*first.material));
+                }
+                if (first.translucent) {
+                    glEnable(GL_BLEND);
+                    glDepthMask(GL_FALSE);
+                } else {
+                    glDisable(GL_BLEND);
+                    glDepthMask(GL_TRUE);
+                }
+                // The world is drawn as seen in a left-handed frame: outward
+                // faces wind clockwise, and mirrored items the other way.
+                glFrontFace(first.mirrored ? GL_CCW : GL_CW);
+            }
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(run.count));
+            ++calls;
+        }
+        glBindVertexArray(0);
+        return calls;
+    }
+
+    void render(const Context& ctx, int w, int h, RenderStats& stats) {
+        ++frameNumber;
+        resize(std::max(w, 1), std::max(h, 1));
+        stats = {};
+        stats.samples = samples;
+        ViewSetup view = DrawList::findView(ctx, float(width) / float(height));
+        glm::mat4 viewProjection = view.projection * view.view;
+        list.gather(ctx);
+        list.cullAndSort(list.all(), viewProjection, view.view);
+        stats.objects = list.all().size();
+        stats.visible = list.items().size();
+
+        // The sun, and an orthographic view of it over what casts shadows near the camera.
+        const glm::vec3 sun =
+            glm::normalize(glm::vec3(Sunlight::direction[0], Sunlight::direction[1], Sunlight::direction[2]));
+        glm::vec3 focus = view.eye + view.forward * 15.f;
+        glm::vec3 lo(1e30f), hi(-1e30f);
+        for (const DrawItem& item : list.all()) {
+            if (item.translucent || glm::distance(item.centre, focus) > 90 + item.radius) continue;
+            lo = glm::min(lo, item.centre - glm::vec3(std::min(item.radius, 90.f)));
+            hi = glm::max(hi, item.centre + glm::vec3(std::min(item.radius, 90.f)));
+        }
+        glm::mat4 lightViewProjection(1);
+        if (lo.x <= hi.x) {
+            glm::vec3 centre = (lo + hi) * 0.5f;
+            float radius = std::clamp(glm::length(hi - lo) * 0.5f, 1.f, 90.f);
+            glm::vec3 up = std::abs(sun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+            glm::mat4 lightView = glm::lookAt(centre + sun * radius * 2.f, centre, up);
+            glm::mat4 lightProjection = glm::ortho(-radius, radius, -radius, radius, 0.01f, radius * 4.f);
+            lightViewProjection = lightProjection * lightView;
+            shadowList.cullAndSort(list.all(), lightViewProjection, lightView, true);
+        } else {
+            shadowList.cullAndSort({}, lightViewProjection, lightViewProjection, true);
+        }
+
+        // Shadow pass: both faces cast, so thin pieces and planes leave shadows too.
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.f);
+        glUseProgram(shadowProgram);
+        glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uLightViewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(lightViewProjection));
+        upload(shadowInstances, shadowList.items());
+        stats.drawCalls += drawRuns(shadowList, shadowInstances, false);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+
+        // The lit pass into the multisampled frame (or straight into the frame).
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo ? msaaFbo : frameFbo);
+        glViewport(0, 0, width, height);
+        glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(sceneProgram);
+        auto u = [&](const char* name) { return glGetUniformLocation(sceneProgram, name); };
+        glUniformMatrix4fv(u("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniformMatrix4fv(u("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+        glm::vec3 sky(view.clearColor);
+        glUniform3fv(u("uSunDirection"), 1, glm::value_ptr(sun));
+        glUniform3f(u("uSunColor"), Sunlight::color[0], Sunlight::color[1], Sunlight::color[2]);
+        glUniform3fv(u("uSkyColor"), 1, glm::value_ptr(sky * 0.6f + glm::vec3(0.1f)));
+        glUniform3f(u("uGroundColor"), 0.34f, 0.3f, 0.26f);
+        glUniform3fv(u("uEye"), 1, glm::value_ptr(view.eye));
+        glUniform3fv(u("uFogColor"), 1, glm::value_ptr(sky));
+        glUniform1f(u("uFogDensity"), 3.f / std::max(view.farClip, 1.f));
+        glUniform1f(u("uShadowTexel"), 1.f / kShadowSize);
+        glUniform1i(u("uShadowMap"), 0);
+        glUniform1i(u("uTexture"), 1);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, shadowDepth);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, white);
+        upload(instances, list.items());
+        stats.drawCalls += drawRuns(list, instances, true);
+        glDepthMask(GL_TRUE);
+        glFrontFace(GL_CCW);
+
+        stats.drawCalls += drawUi(ctx);
+
+        if (msaaFbo) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
+            glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+        // Pictures no widget showed for a while are let go.
+        for (auto it = uiTextures.begin(); it != uiTextures.end();)
+            if (frameNumber - it->second.lastUsed > 120) {
+                glDeleteTextures(1, &it->second.id);
+                it = uiTextures.erase(it);
+            } else {
+                ++it;
+            }
+    }
+
+    GLuint uiTexture(const std::shared_ptr<const Texture>& t) {
+        CachedTexture& c = uiTextures[t.get()];
+        if (!c.id) {
+            c.keep = t;
+            c.id = uploadTexture(*t, false);
+        }
+        c.lastUsed = frameNumber;
+        return c.id;
+    }
+
+    std::size_t drawUi(const Context& ctx) {
+        UiDrawData data = buildUiDrawData(ctx, {float(width), float(height)}, font.loaded() ? &font : nullptr, sprites);
+        if (data.indices.empty()) return 0;
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glEnable(GL_SCISSOR_TEST);
+        glUseProgram(uiProgram);
+        glUniform2f(glGetUniformLocation(uiProgram, "uScreen"), float(width), float(height));
+        glUniform1i(glGetUniformLocation(uiProgram, "uAtlas"), 0);
+        glUniform1i(glGetUniformLocation(uiProgram, "uImage"), 1);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, atlas);
+        glBindVertexArray(uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, uiVertices);
+        glBufferData(GL_ARRAY_BUFFER, data.vertices.size() * sizeof(UiVertex), data.vertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(std::uint32_t), data.indices.data(),
+                     GL_STREAM_DRAW);
+        std::size_t calls = 0;
+        for (const UiCommand& c : data.commands) {
+            if (c.indexCount == 0) continue;
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, c.texture ? uiTexture(c.texture) : white);
+            auto x = static_cast<GLint>(std::floor(c.scissor.x0)), y = static_cast<GLint>(std::floor(c.scissor.y0));
+            auto sw = static_cast<GLsizei>(std::ceil(c.scissor.x1) - x),
+                 sh = static_cast<GLsizei>(std::ceil(c.scissor.y1) - y);
+            glScissor(x, y, std::max(sw, 0), std::max(sh, 0));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(std::size_t(c.firstIndex) * sizeof(std::uint32_t)));
+            ++calls;
+        }
+        glBindVertexArray(0);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        return calls;
+    }
+};
+
+std::unique_ptr<Renderer> Renderer::create(const std::string& contentDir, Log& log, std::string& why) {
+    auto impl = std::make_unique<Impl>(contentDir, log);
+    if (!impl->setUp(why)) return nullptr;
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Renderer::~Renderer() = default;
+
+void Renderer::render(const Context& ctx, int width, int height) { impl_->render(ctx, width, height, stats_); }
+
+Texture Renderer::readPixels() const {
+    Texture t;
+    if (!impl_->frameFbo) return t;
+    t.width = impl_->width;
+    t.height = impl_->height;
+    t.rgba.resize(std::size_t(t.width) * t.height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->frameFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL's rows run bottom to top; pictures run top to bottom.
+    std::size_t row = std::size_t(t.width) * 4;
+    for (int y = 0; y < t.height / 2; ++y)
+        std::swap_ranges(t.rgba.begin() + y * row, t.rgba.begin() + (y + 1) * row, t.rgba.end() - (y + 1) * row);
+    for (std::size_t i = 3; i < t.rgba.size(); i += 4) t.rgba[i] = 255; // the frame is opaque
+    return t;
+}
+
+bool writePng(const std::string& path, const Texture& image, std::string& why) {
+    if (image.width <= 0 || image.height <= 0) return why = "there is no frame to write", false;
+    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4))
+        return why = "cannot write " + path, false;
+    return true;
+}
+
+} // namespace gw

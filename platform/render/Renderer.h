@@ -1,0 +1,63 @@
+// The OpenGL renderer: draws the model of a run (meshes lit by a sun with a
+// filtered shadow map, sky and ground ambient, distance fog, 4x multisampling
+// where the context offers it) and its widgets over it, into an off-screen
+// frame that is shown on the window and can be read back for a screenshot.
+// Needs a current OpenGL 3.3 (or ES 3.0) context; the same code runs on both.
+#pragma once
+
+#include "platform/core/Texture.h"
+#include "platform/render/DrawList.h"
+#include "platform/ui/Font.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gw {
+
+class Context;
+class Log;
+class SpriteCache;
+
+// The light of every scene: the direction towards the sun (from above and
+// behind the default view, to its left) and its colour.
+struct Sunlight {
+    static constexpr float direction[3] = {-0.4f, 0.8f, -0.45f}; // normalised where used
+    static constexpr float color[3] = {0.95f, 0.9f, 0.8f};
+};
+
+struct RenderStats {
+    std::size_t objects = 0;   // drawable items in the model
+    std::size_t visible = 0;   // after culling
+    std::size_t drawCalls = 0; // this frame, shadow pass included
+    int samples = 0;           // multisampling of the frame
+};
+
+class Renderer {
+public:
+    // Sets the renderer up on the current context; null with `why` when the
+    // context is older than OpenGL 3.3 / ES 3.0 or a shader does not build.
+    static std::unique_ptr<Renderer> create(const std::string& contentDir, Log& log, std::string& why);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws the run's model and widgets into a frame of `width` x `height`
+    // pixels and copies it to the window's framebuffer.
+    void render(const Context& ctx, int width, int height);
+    // The last rendered frame, rows top to bottom.
+    Texture readPixels() const;
+    const RenderStats& stats() const { return stats_; }
+
+private:
+    struct Impl;
+    explicit Renderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+    RenderStats stats_;
+};
+
+// Writes RGBA pixels as a PNG file; false with `why` on failure.
+bool writePng(const std::string& path, const Texture& image, std::string& why);
+
+} // namespace gw

@@ -1,0 +1,241 @@
+// Turning images, raw images, texts and joysticks into batched quads.
+#include "platform/ui/UiBatch.h"
+
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/SpriteCache.h"
+#include "platform/ui/UiPointer.h"
+#include "platform/ui/Widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gw {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+class Builder {
+public:
+    Builder(UiDrawData& out, Vec2 screen, const Font* font)
+        : out_(out), screen_{0, 0, screen.x, screen.y}, font_(font) {}
+
+    void use(std::shared_ptr<const Texture> texture, const UiRect& scissor) {
+        if (!out_.commands.empty()) {
+            UiCommand& last = out_.commands.back();
+            bool sameScissor = last.scissor.x0 == scissor.x0 && last.scissor.y0 == scissor.y0 &&
+                               last.scissor.x1 == scissor.x1 && last.scissor.y1 == scissor.y1;
+            if (sameScissor && (!texture || !last.texture || last.texture == texture)) {
+                if (texture) last.texture = std::move(texture);
+                return;
+            }
+        }
+        UiCommand c;
+        c.texture = std::move(texture);
+        c.scissor = scissor;
+        c.firstIndex = static_cast<std::uint32_t>(out_.indices.size());
+        out_.commands.push_back(std::move(c));
+    }
+
+    // A quad with corners (x0,y0)-(x1,y1) and texture coordinates (u0,v0) at
+    // the top left to (u1,v1) at the bottom right.
+    void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c, float mode) {
+        auto base = static_cast<std::uint32_t>(out_.vertices.size());
+        out_.vertices.push_back({x0, y0, u0, v1, c.r, c.g, c.b, c.a, mode});
+        out_.vertices.push_back({x1, y0, u1, v1, c.r, c.g, c.b, c.a, mode});
+        out_.vertices.push_back({x1, y1, u1, v0, c.r, c.g, c.b, c.a, mode});
+        out_.vertices.push_back({x0, y1, u0, v0, c.r, c.g, c.b, c.a, mode});
+        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) out_.indices.push_back(base + i);
+        out_.commands.back().indexCount += 6;
+    }
+
+    void solid(const UiRect& r, Color c) {
+        use(nullptr, screen_);
+        quad(r.x0, r.y0, r.x1, r.y1, whiteU(), whiteV(), whiteU(), whiteV(), c, 0);
+    }
+
+    void image(const UiRect& r, Color c, std::shared_ptr<const Texture> texture, FillMethod method, float fill) {
+        fill = std::isfinite(fill) ? std::clamp(fill, 0.f, 1.f) : 1;
+        if (fill <= 0 || c.a <= 0) return;
+        float mode = texture ? 1 : 0;
+        use(texture, screen_);
+        float u0 = texture ? 0 : whiteU(), u1 = texture ? 1 : whiteU();
+        float v0 = texture ? 0 : whiteV(), v1 = texture ? 1 : whiteV();
+        if (method == FillMethod::Horizontal || fill >= 1) {
+            quad(r.x0, r.y0, r.x0 + r.width() * fill, r.y1, u0, v0, u0 + (u1 - u0) * fill, v1, c, mode);
+        } else if (method == FillMethod::Vertical) {
+            quad(r.x0, r.y0, r.x1, r.y0 + r.height() * fill, u0, v1 - (v1 - v0) * fill, u1, v1, c, mode);
+        } else {
+            radial(r, c, fill, mode, texture != nullptr);
+        }
+    }
+
+    // A sector from the top, clockwise, through `fill` of a full turn.
+    void radial(const UiRect& r, Color c, float fill, float mode, bool textured) {
+        float cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2, hw = r.width() / 2, hh = r.height() / 2;
+        if (hw <= 0 || hh <= 0) return;
+        std::vector<float> angles;
+        const int steps = 64;
+        float end = 2 * kPi * fill;
+        for (int i = 0; i <= steps; ++i) angles.push_back(std::min(end, 2 * kPi * i / steps));
+        float corner = std::atan2(hw, hh);
+        for (float a : {corner, kPi - corner, kPi + corner, 2 * kPi - corner})
+            if (a < end) angles.push_back(a);
+        std::sort(angles.begin(), angles.end());
+        auto point = [&](float a, float& x, float& y) {
+            float dx = std::sin(a), dy = std::cos(a);
+            float t = std::min(std::abs(dx) > 1e-6f ? hw / std::abs(dx) : 1e30f,
+                               std::abs(dy) > 1e-6f ? hh / std::abs(dy) : 1e30f);
+            x = cx + dx * t;
+            y = cy + dy * t;
+        };
+        auto uvOf = [&](float x, float y, float& u, float& v) {
+            u = textured ? (x - r.x0) / r.width() : whiteU();
+            v = textured ? 1 - (y - r.y0) / r.height() : whiteV();
+        };
+        auto base = static_cast<std::uint32_t>(out_.vertices.size());
+        float u, v;
+        uvOf(cx, cy, u, v);
+        out_.vertices.push_back({cx, cy, u, v, c.r, c.g, c.b, c.a, mode});
+        for (float a : angles) {
+            float x, y;
+            point(a, x, y);
+            uvOf(x, y, u, v);
+            out_.vertices.push_back({x, y, u, v, c.r, c.g, c.b, c.a, mode});
+        }
+        for (std::uint32_t i = 1; i < angles.size(); ++i) {
+            for (std::uint32_t k : {0u, i, i + 1}) out_.indices.push_back(base + k);
+            out_.commands.back().indexCount += 3;
+        }
+    }
+
+    void disc(float cx, float cy, float radius, Color c) {
+        use(nullptr, screen_);
+        quad(cx - radius, cy - radius, cx + radius, cy + radius, -1, -1, 1, 1, c, 2);
+    }
+
+    void text(const UiRect& r, const Text& t, float alpha, float scale) {
+        if (!font_ || !font_->loaded() || t.text.empty()) return;
+        Color base = t.color;
+        base.a *= alpha;
+        std::vector<StyledChar> chars = parseRichText(t.text, base, t.fontSize);
+        float size = std::clamp(float(t.fontSize), 1.f, 500.f) * scale;
+        float px = size / Font::kBakeSize;
+        // Lines: break at '\n', and at the last space before the width runs out.
+        struct Line {
+            std::size_t first, last; // [first, last)
+            float width, height;
+        };
+        std::vector<Line> lines;
+        auto advanceOf = [&](const StyledChar& c) {
+            const Font::Glyph* g = font_->glyph(c.code);
+            return g ? g->advance * px * c.sizeScale : 0.f;
+        };
+        std::size_t start = 0;
+        while (start <= chars.size()) {
+            float width = 0, height = 0;
+            std::size_t i = start, lastSpace = std::string::npos;
+            float widthAtSpace = 0;
+            for (; i < chars.size() && chars[i].code != U'\n'; ++i) {
+                float a = advanceOf(chars[i]);
+                if (t.wrap && width + a > r.width() && i > start && chars[i].code != U' ' &&
+                    lastSpace != std::string::npos) {
+                    i = lastSpace;
+                    width = widthAtSpace;
+                    break;
+                }
+                if (chars[i].code == U' ') lastSpace = i, widthAtSpace = width;
+                width += a;
+                height = std::max(height, font_->lineHeight() * px * chars[i].sizeScale);
+            }
+            if (height == 0) height = font_->lineHeight() * px;
+            lines.push_back({start, i, width, height});
+            start = i + 1; // past the '\n' or the space the line broke at
+            if (i >= chars.size()) break;
+        }
+        float total = 0;
+        for (const Line& l : lines) total += l.height;
+        int align = static_cast<int>(t.alignment);
+        int column = align % 3, row = align / 3;
+        float top = row == 0 ? r.y1 : row == 1 ? (r.y0 + r.y1 + total) / 2 : r.y0 + total;
+        UiRect clip{std::max(r.x0, 0.f), std::max(r.y0, 0.f), std::min(r.x1, screen_.x1), std::min(r.y1, screen_.y1)};
+        if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return;
+        use(nullptr, clip);
+        for (const Line& l : lines) {
+            float x = column == 0 ? r.x0 : column == 1 ? (r.x0 + r.x1 - l.width) / 2 : r.x1 - l.width;
+            float baseline = top - font_->ascent() * (l.height / font_->lineHeight());
+            for (std::size_t i = l.first; i < l.last; ++i) {
+                const StyledChar& c = chars[i];
+                const Font::Glyph* g = font_->glyph(c.code);
+                if (!g) continue;
+                float s = px * c.sizeScale;
+                if (g->x1 > g->x0) {
+                    float x0 = x + g->x0 * s, x1 = x + g->x1 * s, y1 = baseline - g->y0 * s, y0 = baseline - g->y1 * s;
+                    quad(x0, y0, x1, y1, g->u0, g->v0, g->u1, g->v1, c.color, 0);
+                    if (c.bold) {
+                        float d = std::max(1.f, size * 0.04f);
+                        quad(x0 + d, y0, x1 + d, y1, g->u0, g->v0, g->u1, g->v1, c.color, 0);
+                    }
+                }
+                x += g->advance * s;
+            }
+            top -= l.height;
+        }
+    }
+
+private:
+    float whiteU() const { return font_ ? font_->whiteU() : 0; }
+    float whiteV() const { return font_ ? font_->whiteV() : 1; }
+
+    UiDrawData& out_;
+    UiRect screen_;
+    const Font* font_;
+};
+
+} // namespace
+
+UiDrawData buildUiDrawData(const Context& ctx, Vec2 screen, const Font* font, SpriteCache& sprites) {
+    UiDrawData out;
+    Builder b(out, screen, font);
+    const UiPointer* pointer = ctx.find<UiPointer>();
+    const Button* held = pointer ? pointer->heldButton() : nullptr;
+    for (const UiNode& n : layoutWidgets(ctx, screen)) {
+        if (n.alpha <= 0) continue;
+        const GameObject& o = *n.object;
+        Color tint{1, 1, 1, 1};
+        if (auto* button = o.getComponent<Button>(); button && button->enabled()) {
+            bool takes = n.interactable && buttonTakesPress(ctx, *button);
+            tint = !takes ? button->disabledColor : held == button ? button->pressedColor : button->normalColor;
+        }
+        Color groupAlpha{1, 1, 1, n.alpha};
+        if (auto* img = o.getComponent<Image>(); img && img->enabled()) {
+            auto texture = img->sprite.empty() ? nullptr : sprites.get(img->sprite);
+            b.image(n.rect, times(times(img->color, tint), groupAlpha), texture, img->fillMethod, img->fillAmount);
+        }
+        if (auto* raw = o.getComponent<RawImage>(); raw && raw->enabled()) {
+            std::shared_ptr<const Texture> texture = raw->texture;
+            if (texture && (texture->width <= 0 || texture->height <= 0 ||
+                            texture->rgba.size() != std::size_t(texture->width) * texture->height * 4))
+                texture = SpriteCache::missing();
+            b.image(n.rect, times(times(raw->color, tint), groupAlpha), texture, FillMethod::Horizontal, 1);
+        }
+        if (auto* joystick = o.getComponent<Joystick>(); joystick && joystick->enabled()) {
+            float cx = (n.rect.x0 + n.rect.x1) / 2, cy = (n.rect.y0 + n.rect.y1) / 2;
+            float radius = std::min(n.rect.width(), n.rect.height()) / 2;
+            float knob = radius * std::clamp(joystick->knobSize, 0.05f, 1.f);
+            b.disc(cx, cy, radius, times(joystick->baseColor, groupAlpha));
+            Vec2 k = joystick->knob();
+            b.disc(cx + k.x * (radius - knob), cy + k.y * (radius - knob), knob,
+                   times(joystick->knobColor, groupAlpha));
+        }
+        if (auto* text = o.getComponent<Text>(); text && text->enabled()) b.text(n.rect, *text, n.alpha, n.scale);
+    }
+    return out;
+}
+
+} // namespace gw

@@ -1,0 +1,43 @@
+// The widgets of a frame as batched quads: one vertex list, one index list and
+// a few draw commands, each naming its texture (none: the glyph atlas) and the
+// scissor rectangle it is clipped to. Built from the model each frame; the
+// renderer only uploads and draws it.
+#pragma once
+
+#include "platform/core/Math.h"
+#include "platform/core/Texture.h"
+#include "platform/ui/UiLayout.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace gw {
+
+class Context;
+class Font;
+class SpriteCache;
+
+struct UiVertex {
+    float x, y; // pixels, origin at the bottom left
+    float u, v;
+    float r, g, b, a;
+    float mode; // 0: atlas alpha (texts and plain quads), 1: the command's texture, 2: a disc
+};
+
+struct UiCommand {
+    std::shared_ptr<const Texture> texture; // mode 1 quads sample it
+    UiRect scissor;
+    std::uint32_t firstIndex = 0, indexCount = 0;
+};
+
+struct UiDrawData {
+    std::vector<UiVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    std::vector<UiCommand> commands;
+};
+
+// `font` may be null (texts are then left out).
+UiDrawData buildUiDrawData(const Context& ctx, Vec2 screen, const Font* font, SpriteCache& sprites);
+
+} // namespace gw

@@ -1,0 +1,153 @@
+// Rendered pictures checked by what they must show: a box's projection, its
+// shadow, a translucent pane, culling and instanced draws.
+#include "OffscreenView.h"
+
+#include "platform/render/Camera.h"
+#include "platform/render/MaterialLibrary.h"
+#include "platform/render/MeshRenderer.h"
+
+#include <glm/glm.hpp>
+
+#include <cmath>
+
+namespace gw::test {
+namespace {
+
+struct RenderImageTest : ::testing::Test {
+    TestRun run;
+    MaterialRef red = material("Red", {0.9f, 0.1f, 0.1f, 1});
+    MaterialRef grey = material("Grey", {0.6f, 0.6f, 0.6f, 1});
+
+    MaterialRef material(const std::string& name, Color c) {
+        Material m;
+        m.name = name;
+        m.color = c;
+        return run.ctx.get<MaterialLibrary>().add(m);
+    }
+    GameObject& mesh(const std::string& name, PrimitiveMesh kind, MaterialRef m, Vec3 position,
+                     Vec3 scale = {1, 1, 1}) {
+        GameObject& o = run.add(name);
+        o.transform().localPosition = position;
+        o.transform().localScale = scale;
+        auto* r = o.addComponent<MeshRenderer>();
+        r->mesh = kind;
+        r->material = std::move(m);
+        return o;
+    }
+    // A camera at `eye` looking along +z, 60 degrees high.
+    void camera(Vec3 eye, float pitchDegrees = 0) {
+        GameObject& o = run.add("Camera");
+        o.transform().localPosition = eye;
+        o.transform().localEulerAngles = {pitchDegrees, 0, 0};
+        o.addComponent<Camera>();
+    }
+    static bool reddish(Pixel p) { return p.r > 100 && p.r > 2 * p.g && p.r > 2 * p.b; }
+    static int brightness(Pixel p) { return p.r + p.g + p.b; }
+};
+
+TEST_F(RenderImageTest, ARedBoxCoversThePixelsItsProjectionPredictsAndNoOthers) {
+    GW_REQUIRE_VIEW();
+    camera({0, 0, -5});
+    mesh("Box", PrimitiveMesh::Box, red, {0, 0, 0});
+    Texture image = offscreenView().draw(run.ctx);
+    // The front face, 4.5 ahead, is 1 high: half of it spans 0.5 / (4.5 tan 30 deg)
+    // of the half-height; the view is square in pixels, so the same across.
+    const float half = 0.5f / (4.5f * std::tan(glm::radians(30.f))) * (OffscreenView::kHeight / 2.f);
+    const int cx = OffscreenView::kWidth / 2, cy = OffscreenView::kHeight / 2;
+    const int inner = int(half) - 2, outer = int(std::ceil(half)) + 2;
+    for (int d = -inner; d <= inner; d += 3) {
+        EXPECT_TRUE(reddish(pixelAt(image, cx + d, cy - inner))) << d;
+        EXPECT_TRUE(reddish(pixelAt(image, cx + d, cy + inner))) << d;
+        EXPECT_TRUE(reddish(pixelAt(image, cx - inner, cy + d))) << d;
+        EXPECT_TRUE(reddish(pixelAt(image, cx + inner, cy + d))) << d;
+    }
+    for (int d = -outer; d <= outer; d += 3) {
+        EXPECT_FALSE(reddish(pixelAt(image, cx + d, cy - outer))) << d;
+        EXPECT_FALSE(reddish(pixelAt(image, cx + d, cy + outer))) << d;
+        EXPECT_FALSE(reddish(pixelAt(image, cx - outer, cy + d))) << d;
+        EXPECT_FALSE(reddish(pixelAt(image, cx + outer, cy + d))) << d;
+    }
+}
+
+TEST_F(RenderImageTest, ABoxCastsItsShadowOnTheGroundAwayFromTheSun) {
+    GW_REQUIRE_VIEW();
+    camera({0, 6, -8}, 30);
+    mesh("Ground", PrimitiveMesh::Plane, grey, {0, 0, 0});
+    GameObject& box = mesh("Box", PrimitiveMesh::Box, red, {0, 1.5f, 0}, {1, 3, 1});
+    // Where the ray from the box's upper middle away from the sun meets the ground.
+    glm::vec3 sun = glm::normalize(glm::vec3(Sunlight::direction[0], Sunlight::direction[1], Sunlight::direction[2]));
+    glm::vec3 shadow = glm::vec3(0, 2.5f, 0) - sun * (2.5f / sun.y);
+    // Where that ground point shows: project it as the camera does (left-handed, +z ahead).
+    glm::vec3 eye(0, 6, -8), forward(0, -std::sin(glm::radians(30.f)), std::cos(glm::radians(30.f)));
+    glm::vec3 up(0, std::cos(glm::radians(30.f)), std::sin(glm::radians(30.f))), right(1, 0, 0);
+    glm::vec3 rel = shadow - eye;
+    float t = std::tan(glm::radians(30.f)), depth = glm::dot(rel, forward);
+    float aspect = float(OffscreenView::kWidth) / OffscreenView::kHeight;
+    int x = int((glm::dot(rel, right) / (depth * t * aspect) * 0.5f + 0.5f) * OffscreenView::kWidth);
+    int y = int((0.5f - glm::dot(rel, up) / (depth * t) * 0.5f) * OffscreenView::kHeight);
+    ASSERT_TRUE(x > 0 && x < OffscreenView::kWidth && y > 0 && y < OffscreenView::kHeight) << x << "," << y;
+
+    Texture shadowed = offscreenView().draw(run.ctx);
+    box.transform().localPosition = {-40, 1.5f, 0}; // out of the way, and out of view
+    Texture open = offscreenView().draw(run.ctx);
+    EXPECT_LT(brightness(pixelAt(shadowed, x, y)), brightness(pixelAt(open, x, y)) * 0.8)
+        << "ground at " << x << "," << y;
+    // Ground on the sun's side of the box stays lit.
+    glm::vec3 lit = glm::vec3(0, 0, 0) + glm::vec3(sun.x, 0, sun.z) * 3.f;
+    rel = lit - eye;
+    depth = glm::dot(rel, forward);
+    int lx = int((glm::dot(rel, right) / (depth * t * aspect) * 0.5f + 0.5f) * OffscreenView::kWidth);
+    int ly = int((0.5f - glm::dot(rel, up) / (depth * t) * 0.5f) * OffscreenView::kHeight);
+    box.transform().localPosition = {0, 1.5f, 0};
+    shadowed = offscreenView().draw(run.ctx);
+    EXPECT_NEAR(brightness(pixelAt(shadowed, lx, ly)), brightness(pixelAt(open, lx, ly)), 12);
+}
+
+TEST_F(RenderImageTest, ATranslucentPaneLetsTheColourBehindItThrough) {
+    GW_REQUIRE_VIEW();
+    camera({0, 0, -5});
+    mesh("Box", PrimitiveMesh::Box, red, {0, 0, 0});
+    Texture bare = offscreenView().draw(run.ctx);
+    mesh("Pane", PrimitiveMesh::Box, material("Glass", {0.1f, 0.3f, 1, 0.4f}), {0, 0, -2}, {3, 3, 0.05f});
+    Texture through = offscreenView().draw(run.ctx);
+    const int cx = OffscreenView::kWidth / 2, cy = OffscreenView::kHeight / 2;
+    Pixel before = pixelAt(bare, cx, cy), after = pixelAt(through, cx, cy);
+    EXPECT_GT(after.r, before.r * 0.45) << "the red behind shows through";
+    EXPECT_LT(after.r, before.r * 0.85) << "and is tinted by the pane";
+    EXPECT_GT(after.b, before.b + 30) << "the pane's blue is added";
+}
+
+TEST_F(RenderImageTest, ThousandsOfObjectsCostAFewInstancedDrawsAndWhatIsBehindIsCulled) {
+    GW_REQUIRE_VIEW();
+    camera({0, 5, -20}, 10);
+    for (int i = 0; i < 2000; ++i)
+        mesh("B" + std::to_string(i), i % 2 ? PrimitiveMesh::Box : PrimitiveMesh::Sphere, i % 3 ? red : grey,
+             {float(i % 40) - 20, 0.5f, float(i / 40) - 10});
+    for (int i = 0; i < 100; ++i) mesh("Behind" + std::to_string(i), PrimitiveMesh::Box, grey, {0, 0, -60 - float(i)});
+    offscreenView().draw(run.ctx);
+    const RenderStats& s = offscreenView().renderer->stats();
+    EXPECT_EQ(s.objects, 2100u);
+    EXPECT_LE(s.visible, 2000u);
+    EXPECT_LE(s.drawCalls, 10u) << "4 mesh and material groups, twice (shadow and lit pass)";
+}
+
+TEST_F(RenderImageTest, ZeroSizeMirroredAndMaterialLessObjectsDrawWithoutHarm) {
+    GW_REQUIRE_VIEW();
+    camera({0, 0, -5});
+    mesh("Flat", PrimitiveMesh::Box, red, {0, 0, 0}, {0, 0, 0});
+    mesh("Mirrored", PrimitiveMesh::Box, red, {-1.2f, 0, 0}, {-1, 1, 1});
+    mesh("NoMaterial", PrimitiveMesh::Box, nullptr, {1.2f, 0, 0});
+    Texture image = offscreenView().draw(run.ctx);
+    const int cy = OffscreenView::kHeight / 2;
+    EXPECT_EQ(offscreenView().renderer->stats().objects, 2u) << "the zero-size box is left out";
+    // The mirrored box still shows its outside (its faces are not culled away).
+    int mirroredX = OffscreenView::kWidth / 2 - int(1.2f / (4.5f * std::tan(glm::radians(30.f))) * 120);
+    EXPECT_TRUE(reddish(pixelAt(image, mirroredX, cy)));
+    // A renderer without a material stands out in magenta.
+    int plainX = OffscreenView::kWidth / 2 + int(1.2f / (4.5f * std::tan(glm::radians(30.f))) * 120);
+    Pixel m = pixelAt(image, plainX, cy);
+    EXPECT_TRUE(m.r > 120 && m.b > 120 && m.g < 60) << m.r << " " << m.g << " " << m.b;
+}
+
+} // namespace
+} // namespace gw::test
