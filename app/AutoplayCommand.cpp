@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace gw {
 
@@ -66,6 +67,34 @@ bool autoplayLevels(AppHost& host, std::ostream& out, double secondsPerLevel) {
         next->press();
         host.frame();
     }
+}
+
+void startAttractMode(AppHost& host) {
+    struct Attract {
+        std::unique_ptr<Autoplay> bot;
+        Context* run = nullptr;
+        bool resting = false;
+    };
+    auto state = std::make_shared<Attract>();
+    host.beforeFrame = [&host, state] {
+        Context& ctx = host.ctx();
+        if (state->run != &ctx) { // a new run of the app: start over with it
+            state->run = &ctx;
+            state->bot = std::make_unique<Autoplay>(ctx, Autoplay::Settings{});
+            state->resting = false;
+        }
+        if (state->resting) return;
+        auto result = state->bot->tick();
+        if (!result) return;
+        ctx.log().info("autoplay: " + result->text());
+        Button* next = result->complete ? shownNextButton(host) : nullptr;
+        if (!next) {
+            state->resting = true;
+            return;
+        }
+        next->press();
+        state->bot = std::make_unique<Autoplay>(ctx, Autoplay::Settings{});
+    };
 }
 
 } // namespace gw

@@ -19,4 +19,9 @@ void addAutoplayCommand(Console& console, AppHost& host);
 // line per level as above. Returns whether every level it played completed.
 bool autoplayLevels(AppHost& host, std::ostream& out, double secondsPerLevel = 600);
 
+// The attract mode of a windowed run: the same play, one look of the bot
+// before every frame the window shows; its lines go to the game's log. It
+// rests on the last level's panel, or where it got stuck.
+void startAttractMode(AppHost& host);
+
 } // namespace gw
