@@ -5,6 +5,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/MissionUI.h"
+#include "platform/character/CharacterController.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
@@ -65,8 +66,11 @@ double Autoplay::now() const { return ctx_.time().unscaledTime; }
 
 Autoplay::Sight Autoplay::look() {
     Sight s;
-    auto* gm = ctx_.findObjectOfType<GameManager>();
+    // What the screen holds is found once per scene and kept while it lasts.
+    if (!gm_) gm_ = ctx_.findObjectOfType<GameManager>();
+    GameManager* gm = gm_.get();
     if (!gm) return s; // a menu or the loading scene: no level yet
+    if (!briefing_) briefing_ = ctx_.findObjectOfType<MissionUI>();
     auto* lm = gm->levelManager ? gm->levelManager.get() : ctx_.findObjectOfType<LevelManager>();
     if (!lm) {
         s.playing = true;
@@ -78,7 +82,7 @@ Autoplay::Sight Autoplay::look() {
     level_ = lm->curLevel;
     s.complete = shown(gm->pnLevelComplete.get());
     s.over = shown(gm->pnGameOver.get());
-    if (auto* briefing = ctx_.findObjectOfType<MissionUI>()) s.briefing = briefing->active;
+    if (MissionUI* briefing = briefing_.get()) s.briefing = briefing->active;
     int count = static_cast<int>(lm->Levels.size());
     if (level_ < 1 || level_ > count) {
         s.problem = "level " + std::to_string(level_) + " is not one of the " + std::to_string(count) + " levels";
@@ -101,7 +105,13 @@ Autoplay::Sight Autoplay::look() {
             s.markers.push_back(o.transform().position());
         if (auto* b = o.getComponent<Button>(); b && b->enabled() && b->interactable) s.buttons.push_back(b);
     });
-    if (!s.player) s.problem = "level " + std::to_string(level_) + " shows no character tagged Player";
+    if (!s.player) {
+        s.problem = "level " + std::to_string(level_) + " shows no character tagged Player";
+        return s;
+    }
+    // The view the player looks through: the one the character walks by.
+    auto* character = s.player->getComponent<CharacterController>();
+    camera_ = character ? character->camera.get() : nullptr;
     return s;
 }
 
@@ -132,11 +142,8 @@ void Autoplay::walkTowards(const Vec3& from, const Vec3& to) {
     float length = std::hypot(dx, dz);
     if (length < 1e-4f) return standStill();
     double yaw = 0;
-    ctx_.forEachObject([&](GameObject& o) {
-        if (!o.activeInHierarchy() || !o.getComponent("Camera")) return true;
-        yaw = o.transform().eulerAngles().y * M_PI / 180.0;
-        return false;
-    });
+    if (GameObject* camera = camera_.get(); camera && camera->activeInHierarchy())
+        yaw = camera->transform().eulerAngles().y * M_PI / 180.0;
     // Slower on the last metre so the character stops on the marker.
     float speed = std::min(1.0f, std::max(0.35f, length));
     float wx = dx / length * speed, wz = dz / length * speed;
@@ -156,6 +163,9 @@ std::optional<Autoplay::Result> Autoplay::tick() {
     if (t - started_ >= settings_.timeBound)
         return finish(false, "no level complete within the time bound of " + oneDecimal(settings_.timeBound) + " s");
     if (!s.playing) return standStill(), std::nullopt;
+    // A player glances at the screen a few times a second, not every frame.
+    if (t - lastLook_ < settings_.lookEvery) return std::nullopt;
+    lastLook_ = t;
     // The opening briefing is read before the work starts.
     if (s.briefing && t - levelSeen_ < settings_.briefingWait) return standStill(), std::nullopt;
 

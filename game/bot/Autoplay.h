@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/Math.h"
+#include "platform/core/Object.h"
 
 #include <optional>
 #include <string>
@@ -12,7 +13,9 @@ namespace gw {
 
 class Button;
 class Context;
+class GameManager;
 class GameObject;
+class MissionUI;
 
 class Autoplay {
 public:
@@ -25,6 +28,7 @@ public:
         double stallLimit = 5;     // seconds of walking without getting closer
         double lingerLimit = 12;   // seconds at a marker without any button appearing
         double briefingWait = 6;   // seconds the bot lets the opening briefing be read
+        double lookEvery = 0.05;   // seconds between two looks at the screen
     };
     struct Result {
         bool complete = false;
@@ -54,6 +58,10 @@ private:
 
     Context& ctx_;
     Settings settings_;
+    Ref<GameManager> gm_;
+    Ref<MissionUI> briefing_;
+    Ref<GameObject> camera_;
+    double lastLook_ = -1e9;
     std::optional<Result> result_;
     int level_ = 0;
     double started_ = -1;      // when the bot started (unscaled seconds)
