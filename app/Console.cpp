@@ -371,7 +371,9 @@ void Console::runLine(const std::string& rawLine, int lineNumber) {
             writeField(*resolveOrFail(w[1]), w[2], restAfter(3));
         } else if (cmd == "active") {
             need(2, "active OBJ");
-            out_ << "active " << w[1] << " = " << (resolveOrFail(w[1])->activeInHierarchy() ? "true" : "false") << "\n";
+            // Resolved before anything is written: a failed command prints no half line.
+            const bool isActive = resolveOrFail(w[1])->activeInHierarchy();
+            out_ << "active " << w[1] << " = " << (isActive ? "true" : "false") << "\n";
         } else if (cmd == "exists") {
             need(2, "exists OBJ");
             out_ << "exists " << w[1] << " = " << (resolve(w[1]) ? "true" : "false") << "\n";

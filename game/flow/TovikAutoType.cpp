@@ -14,6 +14,9 @@ std::size_t sequenceLength(unsigned char lead) {
 } // namespace
 
 void TovikAutoType::typeText(Text& txt, std::string messg) {
+    // A new message replaces one still being typed, instead of the two
+    // typing into the same text in turns.
+    stopAllRoutines();
     message = std::move(messg);
     txt.text.clear();
     startRoutine(TypeText(Ref<Text>(&txt)));

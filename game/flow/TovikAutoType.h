@@ -12,7 +12,7 @@ public:
     std::string message;
 
     // Empties `txt` and types `messg` into it, one character (a whole UTF-8
-    // code point) at a time.
+    // code point) at a time; a message still being typed stops.
     void typeText(Text& txt, std::string messg);
 
     static void describe(Describe<TovikAutoType>& d);

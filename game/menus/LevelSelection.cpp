@@ -25,8 +25,9 @@ void LevelSelection::start() {
     // the highest level unlocks the next one again.
     if (count > 0 && (store.LevelUnlock() < 1 || store.LevelUnlock() > count)) {
         const int nearest = std::clamp(store.LevelUnlock(), 1, count);
-        ctx().log().error("unlocked level " + std::to_string(store.LevelUnlock()) + " does not exist (levels 1 to " +
-                          std::to_string(count) + "); levels 1 to " + std::to_string(nearest) + " are open");
+        ctx().log().error("the stored unlocked level " + std::to_string(store.LevelUnlock()) +
+                          " is outside levels 1 to " + std::to_string(count) + "; it is taken as " +
+                          std::to_string(nearest));
         store.setLevelUnlock(nearest);
     }
     if (locks.size() < levels.size())
