@@ -31,6 +31,9 @@ public:
     void addCommand(const std::string& name, Command command);
 
     std::ostream& out() { return out_; }
+    // The object an OBJ designator names (see the README), or null; for
+    // commands added by other modules.
+    GameObject* findObject(const std::string& designator) { return resolve(designator); }
 
 private:
     struct Failure {

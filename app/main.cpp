@@ -3,6 +3,7 @@
 #include "app/AppHost.h"
 #include "app/AutoplayCommand.h"
 #include "app/Console.h"
+#include "app/ConsoleCharacter.h"
 #include "app/ConsoleFlow.h"
 #include "app/ConsoleRender.h"
 #include "app/GameView.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     gw::Console console(host, std::cout, std::cerr);
     gw::addFlowCommands(console, host);
     gw::addRenderCommands(console, host, view.get());
+    gw::addCharacterCommands(console, host);
     gw::addAutoplayCommand(console, host);
     if (options->autoplay) {
         gw::autoplayLevels(host, std::cout);

@@ -265,8 +265,10 @@ struct PhysicsWorld::Impl {
             rebuild(e, sig, pose);
         } else if (!samePose(pose, e.placed)) {
             // Moved by code or a tween (a dynamic body: put where the code put it).
+            // A kinematic body keeps its last pose as the interpolation one: the
+            // step takes its velocity from the move, so it pushes what it meets.
             e.body->setWorldTransform(pose);
-            e.body->setInterpolationWorldTransform(pose);
+            if (sig.motion != Motion::Kinematic) e.body->setInterpolationWorldTransform(pose);
             world.updateSingleAabb(e.body.get());
             e.placed = pose;
         }
