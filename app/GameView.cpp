@@ -2,6 +2,7 @@
 #include "app/GameView.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/AudioDevice.h"
 #include "platform/render/PlayerInput.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -23,6 +24,11 @@ std::unique_ptr<GameView> GameView::open(const Options& o, const std::string& co
     view->renderer_ = Renderer::create(contentDir, log, why);
     if (!view->renderer_) return nullptr;
     view->input_ = std::make_unique<PlayerInput>();
+    if (!o.offscreen) {
+        std::string audioWhy;
+        view->audio_ = AudioDevice::open(std::make_unique<AudioMixer>(contentDir + "/audio", log), audioWhy);
+        if (!view->audio_) log.error(audioWhy + "; the game plays without sound");
+    }
     return view;
 }
 
@@ -34,6 +40,7 @@ GameView::~GameView() {
 void GameView::present(Context& ctx) {
     renderer_->render(ctx, window_->width(), window_->height());
     window_->swap();
+    if (audio_) audio_->mixer().sync(ctx);
 }
 
 bool GameView::shot(Context& ctx, const std::string& path, std::string& why) {
@@ -50,7 +57,7 @@ int GameView::run(AppHost& host) {
         Vec2 screen{float(window_->width()), float(window_->height())};
         window_->poll([&](const WindowEvent& e) {
             if (e.kind == WindowEvent::Kind::Quit) open = false;
-            input_->apply(ctx, e, screen);
+            if (input_->apply(ctx, e, screen) && audio_) audio_->mixer().playOneShot("click", 0.6f);
         });
         input_->endOfEvents(ctx);
         double now = window_->seconds();

@@ -1,5 +1,6 @@
-// What shows the game to a person: the window, the renderer and the player's
-// input, for the windowed run and the offscreen one. A headless run has none.
+// What shows the game to a person: the window, the renderer, the player's
+// input and the sound, for the windowed run and the offscreen one (which
+// plays no sound). A headless run has none.
 #pragma once
 
 #include "app/AppHost.h"
@@ -10,6 +11,7 @@
 
 namespace gw {
 
+class AudioDevice;
 class Log;
 class PlayerInput;
 class Renderer;
@@ -37,6 +39,7 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<PlayerInput> input_;
+    std::unique_ptr<AudioDevice> audio_; // the windowed run's sound; none offscreen
     Context* lastRun_ = nullptr;
 };
 

@@ -32,6 +32,14 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s, std::string& why) 
         why = std::string("no video: ") + SDL_GetError();
         return nullptr;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string name = driver ? driver : "";
+    if (!s.offscreen && (name == "offscreen" || name == "dummy" || name == "evdev")) {
+        // SDL fell back to a driver that shows nothing: there is no display.
+        why = "no display (SDL found only its \"" + name + "\" video driver)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
     std::unique_ptr<Window> w(new Window());
     w->impl_ = std::make_unique<Impl>();
     w->offscreen_ = s.offscreen;

@@ -54,6 +54,17 @@ public:
         out_.commands.back().indexCount += 6;
     }
 
+    // A glyph cut to `clip` (its texture coordinates cut alike), so no glyph
+    // pixel falls outside its text's rectangle whatever the scissor does.
+    void clippedQuad(const UiRect& clip, float x0, float y0, float x1, float y1, const Font::Glyph& g, Color c) {
+        float cx0 = std::max(x0, clip.x0), cx1 = std::min(x1, clip.x1);
+        float cy0 = std::max(y0, clip.y0), cy1 = std::min(y1, clip.y1);
+        if (cx1 <= cx0 || cy1 <= cy0) return;
+        auto u = [&](float x) { return g.u0 + (g.u1 - g.u0) * (x - x0) / (x1 - x0); };
+        auto v = [&](float y) { return g.v0 + (g.v1 - g.v0) * (y1 - y) / (y1 - y0); }; // v runs down
+        quad(cx0, cy0, cx1, cy1, u(cx0), v(cy1), u(cx1), v(cy0), c, 0);
+    }
+
     void solid(const UiRect& r, Color c) {
         use(nullptr, screen_);
         quad(r.x0, r.y0, r.x1, r.y1, whiteU(), whiteV(), whiteU(), whiteV(), c, 0);
@@ -176,10 +187,10 @@ public:
                 float s = px * c.sizeScale;
                 if (g->x1 > g->x0) {
                     float x0 = x + g->x0 * s, x1 = x + g->x1 * s, y1 = baseline - g->y0 * s, y0 = baseline - g->y1 * s;
-                    quad(x0, y0, x1, y1, g->u0, g->v0, g->u1, g->v1, c.color, 0);
+                    clippedQuad(clip, x0, y0, x1, y1, *g, c.color);
                     if (c.bold) {
                         float d = std::max(1.f, size * 0.04f);
-                        quad(x0 + d, y0, x1 + d, y1, g->u0, g->v0, g->u1, g->v1, c.color, 0);
+                        clippedQuad(clip, x0 + d, y0, x1 + d, y1, *g, c.color);
                     }
                 }
                 x += g->advance * s;

@@ -1,0 +1,121 @@
+// Widgets as drawn: a filled image covers its share of its rectangle, a text
+// draws glyphs inside its rectangle only and never its markup.
+#include "../render/OffscreenView.h"
+
+#include "platform/ui/RichText.h"
+#include "platform/ui/Widgets.h"
+
+namespace gw::test {
+namespace {
+
+// A run with one canvas laid out at the test view's size: a unit is a pixel.
+struct UiScene {
+    TestRun run;
+    GameObject* canvas = nullptr;
+
+    UiScene() {
+        canvas = &run.add("Canvas");
+        Canvas* c = canvas->addComponent<Canvas>();
+        c->referenceResolution = {float(OffscreenView::kWidth), float(OffscreenView::kHeight)};
+    }
+    GameObject& widget(const std::string& name, Vec2 position, Vec2 size) {
+        GameObject& o = run.add(name, canvas);
+        auto* rt = o.addComponent<RectTransform>();
+        rt->anchoredPosition = position;
+        rt->size = size;
+        return o;
+    }
+    // Pixel rectangle of a centred widget, x from the left, y from the top.
+    struct Box {
+        int x0, y0, x1, y1;
+        bool contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    };
+    static Box boxOf(Vec2 position, Vec2 size) {
+        float cx = OffscreenView::kWidth / 2.f + position.x, cy = OffscreenView::kHeight / 2.f - position.y;
+        return {int(cx - size.x / 2), int(cy - size.y / 2), int(cx + size.x / 2), int(cy + size.y / 2)};
+    }
+    static bool sameAs(Pixel a, Pixel b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 6; }
+};
+
+struct UiImageTest : ::testing::Test, UiScene {};
+
+TEST_F(UiImageTest, FillAmountsFillTheirShareOfTheRectangle) {
+    GW_REQUIRE_VIEW();
+    struct Case {
+        FillMethod method;
+        float fill;
+    };
+    for (Case c : {Case{FillMethod::Horizontal, 0.5f}, Case{FillMethod::Vertical, 0.5f},
+                   Case{FillMethod::Radial360, 0.5f}, Case{FillMethod::Horizontal, 0.25f}}) {
+        UiScene scene;
+        GameObject& bar = scene.widget("Bar", {0, 0}, {200, 100});
+        auto* image = bar.addComponent<Image>();
+        image->color = {0, 1, 0, 1};
+        image->fillAmount = c.fill;
+        image->fillMethod = c.method;
+        Texture t = offscreenView().draw(scene.run.ctx);
+        Box box = boxOf({0, 0}, {200, 100});
+        int filled = 0, inside = 0;
+        for (int y = box.y0 + 1; y < box.y1 - 1; ++y)
+            for (int x = box.x0 + 1; x < box.x1 - 1; ++x) {
+                Pixel p = pixelAt(t, x, y);
+                bool green = p.g > 200 && p.r < 40 && p.b < 40;
+                filled += green;
+                ++inside;
+                // Which half is filled: the left one, the lower one, the right one (clockwise from the top).
+                if (c.fill == 0.5f && x != (box.x0 + box.x1) / 2 && y != (box.y0 + box.y1) / 2) {
+                    bool expected = c.method == FillMethod::Horizontal ? x < (box.x0 + box.x1) / 2
+                                    : c.method == FillMethod::Vertical ? y > (box.y0 + box.y1) / 2
+                                                                       : x > (box.x0 + box.x1) / 2;
+                    ASSERT_EQ(green, expected) << int(c.method) << " at " << x << "," << y;
+                }
+            }
+        EXPECT_NEAR(double(filled) / inside, c.fill, 0.03) << int(c.method);
+        for (int x = 0; x < OffscreenView::kWidth; ++x) // nothing green outside the rectangle
+            for (int y : {box.y0 - 2, box.y1 + 2}) EXPECT_LT(pixelAt(t, x, y).g, 200);
+    }
+}
+
+TEST_F(UiImageTest, ATextDrawsGlyphsInsideItsRectangleOnly) {
+    GW_REQUIRE_VIEW();
+    Texture empty = offscreenView().draw(run.ctx);
+    // Far more text than fits: it wraps and runs past the bottom, and is cut there.
+    GameObject& o = widget("Text", {10, 20}, {150, 60});
+    auto* text = o.addComponent<Text>();
+    text->text = "The <b>foundation</b> starts <color=#FF0000>with</color> a hole, dug out one spot at a time "
+                 "until the ground is level and the cement can be poured.";
+    text->fontSize = 24;
+    text->alignment = TextAlignment::UpperLeft;
+    Texture t = offscreenView().draw(run.ctx);
+    Box box = boxOf({10, 20}, {150, 60});
+    int glyphPixels = 0;
+    for (int y = 0; y < OffscreenView::kHeight; ++y)
+        for (int x = 0; x < OffscreenView::kWidth; ++x) {
+            bool changed = !sameAs(pixelAt(t, x, y), pixelAt(empty, x, y));
+            if (box.contains(x, y))
+                glyphPixels += changed;
+            else
+                ASSERT_FALSE(changed) << "a glyph pixel outside the rectangle at " << x << "," << y;
+        }
+    EXPECT_GT(glyphPixels, 150 * 60 / 20);
+}
+
+TEST(RichTextTest, TagsAreNeverCharactersAndStyleWhatTheyEnclose) {
+    auto chars =
+        parseRichText("a<b>b</b><color=#00FF00>c</color><size=28>d</size><i>e</i><unknown>f", {1, 1, 1, 1}, 14);
+    std::u32string codes;
+    for (auto& c : chars) codes += c.code;
+    EXPECT_EQ(codes, U"abcdef");
+    EXPECT_TRUE(chars[1].bold);
+    EXPECT_FALSE(chars[2].bold);
+    EXPECT_EQ(chars[2].color, (Color{0, 1, 0, 1}));
+    EXPECT_EQ(chars[3].sizeScale, 2);
+    // A lone '<' and a broken UTF-8 sequence are shown, not lost.
+    auto odd = parseRichText("1 < 2 \xC3", {0, 0, 0, 1}, 14);
+    ASSERT_EQ(odd.size(), 7u);
+    EXPECT_EQ(odd[2].code, U'<');
+    EXPECT_EQ(odd[6].code, U'\uFFFD');
+}
+
+} // namespace
+} // namespace gw::test
