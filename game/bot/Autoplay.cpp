@@ -155,6 +155,10 @@ std::optional<Autoplay::Result> Autoplay::tick() {
     if (result_) return result_;
     double t = now();
     if (started_ < 0) started_ = t;
+    // A player glances at the screen a few times a second, not every frame;
+    // in between the hands keep doing what they did.
+    if (t - lastLook_ < settings_.lookEvery) return std::nullopt;
+    lastLook_ = t;
     Sight s = look();
     if (s.playing && levelSeen_ < 0) levelSeen_ = t;
     if (s.complete) return finish(true, "");
@@ -163,9 +167,6 @@ std::optional<Autoplay::Result> Autoplay::tick() {
     if (t - started_ >= settings_.timeBound)
         return finish(false, "no level complete within the time bound of " + oneDecimal(settings_.timeBound) + " s");
     if (!s.playing) return standStill(), std::nullopt;
-    // A player glances at the screen a few times a second, not every frame.
-    if (t - lastLook_ < settings_.lookEvery) return std::nullopt;
-    lastLook_ = t;
     // The opening briefing is read before the work starts.
     if (s.briefing && t - levelSeen_ < settings_.briefingWait) return standStill(), std::nullopt;
 
