@@ -116,7 +116,7 @@ TEST_F(AutoplayTest, MistakesInALevelLeaveTheBotStuckWithTheReasonAndTheGamePlay
     };
     std::vector<Case> cases = {
         {"a level root missing from the scene", 2, [](AutoplayTest&) {}, "stuck 2: level 2 has no root in the scene",
-         ""},
+         "Levels[1] is not set"},
         {"a level without its worker", 3, [](AutoplayTest&) {}, "stuck 3: level 3 shows no character tagged Player",
          ""},
         {"a counter total no work can reach", 1,
@@ -134,7 +134,6 @@ TEST_F(AutoplayTest, MistakesInALevelLeaveTheBotStuckWithTheReasonAndTheGamePlay
         SetUp();
         yard(c.level);
         c.spoil(*this);
-        errors();
         Autoplay::Result result = play(120);
         EXPECT_EQ("stuck " + std::to_string(result.level) + ": " + result.why, c.why);
         std::vector<std::string> lines = errors();
