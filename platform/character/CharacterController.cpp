@@ -51,9 +51,13 @@ void CharacterController::start() {
     if (!placedOnce_) start_ = {};
 }
 
+// Told once until it stands on something again: with no ground under its
+// start it would otherwise fill the log, falling and being put back.
 void CharacterController::putBack(const std::string& why) {
-    ctx().log().error("CharacterController on " + gameObject().path() + ": " + why + "; put back at its start " +
-                      text(start_));
+    if (!putBackTold_)
+        ctx().log().error("CharacterController on " + gameObject().path() + ": " + why + "; put back at its start " +
+                          text(start_));
+    putBackTold_ = true;
     transform().setPosition(start_);
     grounded_ = false;
     fallSpeed_ = 0;
@@ -201,6 +205,7 @@ void CharacterController::fixedUpdate() {
     };
     auto land = [&](const SweepHit& h) {
         grounded_ = true;
+        putBackTold_ = false;
         fallSpeed_ = 0;
         ground_ = h.object;
     };

@@ -51,6 +51,7 @@ private:
     Ref<GameObject> ground_;
     Vec3 groundAt_;
     bool wasInside_ = false;
+    bool putBackTold_ = false;
 };
 
 } // namespace gw

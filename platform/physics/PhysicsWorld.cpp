@@ -84,6 +84,7 @@ struct PhysicsWorld::Impl {
     struct Entry {
         Ref<Collider> collider;
         std::uint64_t id = 0;
+        std::size_t index = 0; // in entries
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btRigidBody> body;
         Signature sig;
@@ -343,6 +344,14 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    static bool related(const GameObject& a, const GameObject& b) {
+        for (const GameObject* g = &a; g; g = g->parent())
+            if (g == &b) return true;
+        for (const GameObject* g = &b; g; g = g->parent())
+            if (g == &a) return true;
+        return false;
+    }
+
     // Broad-phase pairs are overlaps of fattened bounding boxes, and the
     // persistent contact points of the step can outlive a touch; a fresh
     // narrow-phase test of each trigger pair decides.
@@ -364,6 +373,9 @@ struct PhysicsWorld::Impl {
             auto* b = static_cast<Entry*>(ob->getUserPointer());
             if (!a || !b || (!a->sig.trigger && !b->sig.trigger)) continue;
             if (!a->inWorld || !b->inWorld || !a->collider || !b->collider) continue;
+            // An object is not in contact with its own parts (a volume carried
+            // by the character, the tool in its hand).
+            if (related(a->collider->gameObject(), b->collider->gameObject())) continue;
             Touching test;
             world.contactPairTest(oa, ob, test);
             if (!test.touching) continue;
@@ -372,11 +384,17 @@ struct PhysicsWorld::Impl {
         return found;
     }
 
+    // Triggers never stop a query, nor do the asking collider's own object
+    // and what hangs under it (a character's own box, the tool in its hand).
     bool ignored(const btCollisionObject* o, const Collider* ignore) const {
         auto* e = static_cast<const Entry*>(o->getUserPointer());
-        if (!e) return true;
+        if (!e || !e->collider) return true;
         if (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return true;
-        return ignore && e->collider.get() == ignore;
+        if (!ignore) return false;
+        const GameObject* own = &ignore->gameObject();
+        for (const GameObject* g = &e->collider->gameObject(); g; g = g->parent())
+            if (g == own) return true;
+        return false;
     }
 
     SweepHit sweep(const btConvexShape& shape, const Vec3& from, const Vec3& to, const Collider* ignore) {
@@ -432,6 +450,7 @@ void PhysicsWorld::add(Collider& collider) {
     e->collider = &collider;
     e->id = impl_->nextId++;
     impl_->byCollider[&collider] = e.get();
+    e->index = impl_->entries.size();
     impl_->entries.push_back(std::move(e));
     impl_->syncEntry(*impl_->entries.back());
 }
@@ -445,9 +464,15 @@ void PhysicsWorld::remove(Collider& collider) {
     if (!collider.gameObject().activeInHierarchy()) impl_->tracker.forget(collider.gameObject());
     impl_->takeOut(*e);
     impl_->byCollider.erase(&collider);
+    // The last entry takes the removed one's place: a scene of thousands of
+    // colliders goes away in linear time.
     auto& list = impl_->entries;
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == e; });
-    if (it != list.end()) list.erase(it);
+    std::size_t at = e->index;
+    if (at + 1 != list.size()) {
+        list[at] = std::move(list.back());
+        list[at]->index = at;
+    }
+    list.pop_back();
 }
 
 void PhysicsWorld::sync() { impl_->sync(); }

@@ -172,6 +172,20 @@ TEST_F(CharacterTest, RidesAMovingPlatform) {
     EXPECT_TRUE(errors().empty());
 }
 
+// A character that also carries a box of its own (and a tool with one) is
+// not held back by them.
+TEST_F(CharacterTest, ItsOwnShapesDoNotStopIt) {
+    floor();
+    auto* c = character({0, 0, 0});
+    c->gameObject().addComponent<BoxCollider>()->size = {0.6f, 1.8f, 0.6f};
+    auto tool = ctx.newObject("Tool");
+    tool->transform().localPosition = {0.4f, 0.9f, 0.3f};
+    ctx.attach(std::move(tool), &c->gameObject(), nullptr)->addComponent<BoxCollider>()->size = {0.1f, 0.6f, 0.1f};
+    walk({0, 1}, 1);
+    EXPECT_NEAR(at(c).z, 3, 0.1f);
+    EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(CharacterTest, WalksInTheCamerasFrame) {
     floor();
     GameObject* cam = make("Camera", {0, 2, -4});
@@ -191,9 +205,10 @@ TEST_F(CharacterTest, BadPlacementsAreMendedWithAnErrorLine) {
     auto* inside = character({0, 0, 1.2f});
     walk({}, 0.1);
     EXPECT_LT(at(inside).z, 1 - 0.25f);
-    // Off the edge of the world: put back where it started.
+    // Off the edge of the world: put back where it started (told once, though
+    // it falls again and again).
     auto* faller = character({60, 0, 0});
-    walk({}, 4);
+    walk({}, 6);
     EXPECT_NEAR(at(faller).x, 60, 1e-3f);
     EXPECT_GT(at(faller).y, -21.5f);
     // Moved to NaN by a script: put back.
@@ -213,7 +228,10 @@ TEST_F(CharacterTest, BadPlacementsAreMendedWithAnErrorLine) {
         return std::any_of(lines.begin(), lines.end(), [&](auto& l) { return l.find(part) != std::string::npos; });
     };
     EXPECT_TRUE(has("placed inside Wall; pushed out")) << ::testing::PrintToString(lines);
-    EXPECT_TRUE(has("fell below the world")) << ::testing::PrintToString(lines);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](auto& l) { return l.find("fell below the world") != std::string::npos; }),
+              1)
+        << ::testing::PrintToString(lines);
     EXPECT_TRUE(has("is not a usable position; put back at its start [5,0,5]")) << ::testing::PrintToString(lines);
 }
 

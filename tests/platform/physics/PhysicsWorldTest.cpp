@@ -98,6 +98,26 @@ TEST_F(PhysicsWorldTest, WalkingThroughAVolumeGivesEnterOnceStayEveryStepExitOnc
     EXPECT_TRUE(errors().empty());
 }
 
+// Leaving one volume and entering the next in the same step: the exit comes
+// first, then the moments in the order the volumes joined the world.
+TEST_F(PhysicsWorldTest, MomentsOfAStepComeExitsFirstThenInTheOrderShapesJoined) {
+    GameObject* far = make("Far", {3, 0, 0});
+    box(far, {1, 1, 1}, true);
+    GameObject* left = make("Left", {0, 0, 0});
+    box(left, {1, 1, 1}, true);
+    GameObject* right = make("Right", {1.2f, 0, 0});
+    box(right, {1, 1, 1}, true);
+    GameObject* m = mover({-0.3f, 0, 0});
+    auto* heard = m->addComponent<Heard>();
+    steps(1);
+    m->transform().localPosition.x = 0.6f; // touches Left and Right
+    steps(1);
+    m->transform().localPosition.x = 2.4f; // leaves both, touches Far
+    steps(1);
+    EXPECT_EQ(heard->heard, (std::vector<std::string>{"enter Left", "stay Left", "enter Right", "exit Left",
+                                                      "exit Right", "enter Far"}));
+}
+
 // Bounding boxes (fattened in the broad phase) overlap long before a touch:
 // only the narrow phase's touch counts, also past a corner.
 TEST_F(PhysicsWorldTest, NearnessWithoutATouchGivesNothing) {
@@ -174,13 +194,19 @@ TEST_F(PhysicsWorldTest, ContactsDroppedByTheEngineRulesEndWithoutExitAndComeBac
 
 // Two resting objects never move by themselves: a trigger placed on a wall
 // reports nothing (a work spot lying on the ground does not touch the ground).
-TEST_F(PhysicsWorldTest, ShapesWithoutBodiesDoNotTouchEachOther) {
+// An object is not in contact with its own parts either.
+TEST_F(PhysicsWorldTest, ShapesWithoutBodiesDoNotTouchEachOtherNorAnObjectItsParts) {
     GameObject* v = volume();
     auto* heard = v->addComponent<Heard>();
     GameObject* wall = make("Wall", {0.2f, 0, 0});
     box(wall, {1, 1, 1});
+    GameObject* m = mover({5, 0, 0});
+    auto* onMover = m->addComponent<Heard>();
+    auto part = ctx.newObject("Carried");
+    box(ctx.attach(std::move(part), m, nullptr), {0.4f, 0.4f, 0.4f}, true);
     steps(3);
     EXPECT_TRUE(heard->heard.empty());
+    EXPECT_TRUE(onMover->heard.empty());
 }
 
 TEST_F(PhysicsWorldTest, AFrozenBodyStaysAndFallsOnceReleasedThenRestsOnTheFloor) {
@@ -206,6 +232,24 @@ TEST_F(PhysicsWorldTest, AFrozenBodyStaysAndFallsOnceReleasedThenRestsOnTheFloor
     steps(20);
     EXPECT_FLOAT_EQ(crate->transform().position().y, held);
     EXPECT_GT(held, 4.5f);
+    EXPECT_TRUE(errors().empty());
+}
+
+// A kinematic platform moved by code (a glide) pushes a crate standing in its way.
+TEST_F(PhysicsWorldTest, AKinematicBodyMovedByCodePushesADynamicOne) {
+    GameObject* floor = make("Floor", {0, -0.5f, 0});
+    box(floor, {20, 1, 20});
+    GameObject* crate = make("Crate", {1, 0.25f, 0});
+    box(crate, {0.5f, 0.5f, 0.5f});
+    crate->addComponent<Rigidbody>();
+    GameObject* pusher = mover({-1, 0.25f, 0});
+    steps(10);
+    for (int i = 0; i < 100; ++i) {
+        pusher->transform().localPosition.x += 0.03f;
+        steps(1);
+    }
+    EXPECT_GT(crate->transform().position().x, pusher->transform().position().x + 0.3f);
+    EXPECT_GT(crate->transform().position().x, 2.0f);
     EXPECT_TRUE(errors().empty());
 }
 
