@@ -50,6 +50,9 @@ int main(int argc, char** argv) {
         }
     }
     if (view && !options->offscreen) {
+        if (options->script != "-")
+            std::cerr << "groundwork: the window takes the player's input; --script is read by --headless and "
+                         "--offscreen runs only\n";
         gw::AppHost host(*options, settings);
         host.log().setEcho(true);
         for (auto& line : settingsLog.take()) line.error ? host.log().error(line.text) : host.log().info(line.text);

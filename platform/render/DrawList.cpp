@@ -117,12 +117,19 @@ void DrawList::cullAndSort(const std::vector<DrawItem>& source, const glm::mat4&
             }
         if (!inside) continue;
         visible_.push_back(item);
-        visible_.back().depth = (view * glm::vec4(item.centre, 1)).z;
+        DrawItem& kept = visible_.back();
+        kept.depth = (view * glm::vec4(item.centre, 1)).z;
+        // Far enough that its bounding sphere is under about a fortieth of the view's
+        // height (at 60 degrees), or drawn only into the shadow map: fewer vertices do.
+        // (A box and a plane have no coarser version.)
+        bool round = item.mesh != PrimitiveMesh::Box && item.mesh != PrimitiveMesh::Plane;
+        kept.coarse = round && (opaqueOnly || kept.radius < 0.015f * std::abs(kept.depth));
     }
     std::sort(visible_.begin(), visible_.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.translucent != b.translucent) return !a.translucent;
         if (a.translucent) return a.depth > b.depth; // far first
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.coarse != b.coarse) return !a.coarse;
         if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
         if (a.mirrored != b.mirrored) return !a.mirrored;
         return a.depth < b.depth; // near first: less overdraw
@@ -135,7 +142,7 @@ void DrawList::cullAndSort(const std::vector<DrawItem>& source, const glm::mat4&
         if (!runs_.empty()) {
             const DrawItem& prev = visible_[runs_.back().first];
             if (prev.mesh == item.mesh && prev.material == item.material && prev.mirrored == item.mirrored &&
-                prev.translucent == item.translucent) {
+                prev.translucent == item.translucent && prev.coarse == item.coarse) {
                 ++runs_.back().count;
                 continue;
             }

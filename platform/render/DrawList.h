@@ -25,6 +25,7 @@ struct DrawItem {
     const Material* material = nullptr; // null: the material is missing (drawn magenta)
     bool translucent = false;
     bool mirrored = false; // a negative scale turns the triangles' winding
+    bool coarse = false;   // small on screen: drawn with the mesh of fewer vertices
     float depth = 0;       // distance along the view direction
 };
 

@@ -97,13 +97,14 @@ void addCap(MeshData& m, float y, float ny, int segments) {
 
 } // namespace
 
-MeshData buildPrimitiveMesh(PrimitiveMesh mesh) {
-    const int segments = 24;
+MeshData buildPrimitiveMesh(PrimitiveMesh mesh, bool coarse) {
+    // Few vertices: software renderers shade vertices on one thread, and a site has thousands of pieces.
+    const int segments = coarse ? 8 : 16;
     switch (mesh) {
     case PrimitiveMesh::Box: return box();
     case PrimitiveMesh::Plane: return plane();
     case PrimitiveMesh::Sphere: {
-        MeshData m = revolve(16, segments, [](float t, float& r, float& y, float& nr, float& ny) {
+        MeshData m = revolve(coarse ? 6 : 10, segments, [](float t, float& r, float& y, float& nr, float& ny) {
             float phi = kPi * (t - 0.5f);
             nr = std::cos(phi);
             ny = std::sin(phi);
@@ -127,8 +128,8 @@ MeshData buildPrimitiveMesh(PrimitiveMesh mesh) {
     }
     case PrimitiveMesh::Capsule: {
         // Two half spheres of radius 0.5 joined by a straight part from -0.5 to 0.5.
-        const int half = 8;
-        MeshData m = revolve(2 * half + 1, segments, [](float t, float& r, float& y, float& nr, float& ny) {
+        const int half = coarse ? 2 : 4;
+        MeshData m = revolve(2 * half + 1, segments, [half](float t, float& r, float& y, float& nr, float& ny) {
             int ring = static_cast<int>(std::lround(t * (2 * half + 1)));
             bool top = ring > half;
             int k = top ? ring - 1 : ring; // 0..2*half over both half spheres

@@ -24,6 +24,8 @@ struct MeshData {
     float radius = 0; // bounding sphere about the origin
 };
 
-MeshData buildPrimitiveMesh(PrimitiveMesh mesh);
+// `coarse`: a version with fewer vertices, for far objects and the shadow map
+// (its faces lie just inside the full mesh's, so it never shadows that one).
+MeshData buildPrimitiveMesh(PrimitiveMesh mesh, bool coarse = false);
 
 } // namespace gw

@@ -91,7 +91,7 @@ struct Renderer::Impl {
     Log& log;
     bool es = false;
     GLuint sceneProgram = 0, shadowProgram = 0, uiProgram = 0;
-    std::array<GpuMesh, 5> meshes;
+    std::array<GpuMesh, 10> meshes; // the five built-in meshes, then their coarse versions
     GLuint instances = 0, shadowInstances = 0;
     GLuint shadowFbo = 0, shadowDepth = 0;
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
@@ -151,7 +151,8 @@ struct Renderer::Impl {
 
         glGenBuffers(1, &instances);
         glGenBuffers(1, &shadowInstances);
-        for (int i = 0; i < 5; ++i) buildMesh(meshes[i], buildPrimitiveMesh(static_cast<PrimitiveMesh>(i)));
+        for (int i = 0; i < 10; ++i)
+            buildMesh(meshes[i], buildPrimitiveMesh(static_cast<PrimitiveMesh>(i % 5), i >= 5));
 
         // The sun's depth map, compared in the shader with linear filtering.
         glGenTextures(1, &shadowDepth);
@@ -338,9 +339,13 @@ struct Renderer::Impl {
         const auto& items = l.items();
         for (const DrawRun& run : l.runs()) {
             const DrawItem& first = items[run.first];
-            const GpuMesh& mesh = meshes[static_cast<int>(first.mesh)];
+            const GpuMesh& mesh = meshes[static_cast<int>(first.mesh) + (first.coarse ? 5 : 0)];
             glBindVertexArray(mesh.vao);
             bindInstances(buffer, run.first);
+            // The world is seen through a left-handed camera: outward faces wind
+            // clockwise on screen, and mirrored items the other way. The sun's view
+            // is right-handed, so there it is the other way round.
+            glFrontFace(first.mirrored == colour ? GL_CCW : GL_CW);
             if (colour) {
                 bool textured = first.material && !first.material->texture.empty();
                 glUniform1i(glGetUniformLocation(sceneProgram, "uTextured"), textured ? 1 : 0);
@@ -355,9 +360,6 @@ struct Renderer::Impl {
                     glDisable(GL_BLEND);
                     glDepthMask(GL_TRUE);
                 }
-                // The world is drawn as seen in a left-handed frame: outward
-                // faces wind clockwise, and mirrored items the other way.
-                glFrontFace(first.mirrored ? GL_CCW : GL_CW);
             }
             glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(run.count));
@@ -372,6 +374,7 @@ struct Renderer::Impl {
         resize(std::max(w, 1), std::max(h, 1));
         stats = {};
         stats.samples = samples;
+        stats.es = es;
         ViewSetup view = DrawList::findView(ctx, float(width) / float(height));
         glm::mat4 viewProjection = view.projection * view.view;
         list.gather(ctx);
@@ -379,35 +382,21 @@ struct Renderer::Impl {
         stats.objects = list.all().size();
         stats.visible = list.items().size();
 
-        // The sun, and an orthographic view of it over what casts shadows near the camera.
+        // The sun, and an orthographic view of it over the part of the view
+        // frustum within kShadowDistance of the eye; casters up to kCasterReach
+        // towards the sun still throw their shadows into it.
         const glm::vec3 sun =
             glm::normalize(glm::vec3(Sunlight::direction[0], Sunlight::direction[1], Sunlight::direction[2]));
-        glm::vec3 focus = view.eye + view.forward * 15.f;
-        glm::vec3 lo(1e30f), hi(-1e30f);
-        for (const DrawItem& item : list.all()) {
-            if (item.translucent || glm::distance(item.centre, focus) > 90 + item.radius) continue;
-            lo = glm::min(lo, item.centre - glm::vec3(std::min(item.radius, 90.f)));
-            hi = glm::max(hi, item.centre + glm::vec3(std::min(item.radius, 90.f)));
-        }
-        glm::mat4 lightViewProjection(1);
-        if (lo.x <= hi.x) {
-            glm::vec3 centre = (lo + hi) * 0.5f;
-            float radius = std::clamp(glm::length(hi - lo) * 0.5f, 1.f, 90.f);
-            glm::vec3 up = std::abs(sun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-            glm::mat4 lightView = glm::lookAt(centre + sun * radius * 2.f, centre, up);
-            glm::mat4 lightProjection = glm::ortho(-radius, radius, -radius, radius, 0.01f, radius * 4.f);
-            lightViewProjection = lightProjection * lightView;
-            shadowList.cullAndSort(list.all(), lightViewProjection, lightView, true);
-        } else {
-            shadowList.cullAndSort({}, lightViewProjection, lightViewProjection, true);
-        }
+        glm::mat4 lightViewProjection = shadowView(view, sun, float(width) / float(height));
+        shadowList.cullAndSort(list.all(), lightViewProjection, lightViewProjection, true);
 
-        // Shadow pass: both faces cast, so thin pieces and planes leave shadows too.
+        // Shadow pass: the faces towards the sun cast (a closed mesh's outline is the same).
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glViewport(0, 0, kShadowSize, kShadowSize);
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_BLEND);
-        glDisable(GL_CULL_FACE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -474,6 +463,36 @@ struct Renderer::Impl {
             }
     }
 
+    static glm::mat4 shadowView(const ViewSetup& view, glm::vec3 sun, float aspect) {
+        constexpr float kShadowDistance = 60, kCasterReach = 80;
+        // The bounding sphere of the frustum slice the shadows are drawn in.
+        glm::mat4 toWorld = glm::inverse(view.view);
+        glm::vec3 right = glm::normalize(glm::vec3(toWorld[0])), up = glm::normalize(glm::vec3(toWorld[1]));
+        float t = std::tan(glm::radians(view.fieldOfView) / 2);
+        float farthest = std::min(view.farClip, kShadowDistance);
+        glm::vec3 corners[8];
+        int n = 0;
+        for (float z : {view.nearClip, farthest})
+            for (float sx : {-1.f, 1.f})
+                for (float sy : {-1.f, 1.f})
+                    corners[n++] = view.eye + view.forward * z + right * (sx * z * t * aspect) + up * (sy * z * t);
+        glm::vec3 centre(0);
+        for (const auto& c : corners) centre += c / 8.f;
+        float radius = 1;
+        for (const auto& c : corners) radius = std::max(radius, glm::distance(c, centre));
+        radius = std::ceil(radius);
+        glm::vec3 lightUp = std::abs(sun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+        glm::mat4 lightView = glm::lookAt(glm::vec3(0), -sun, lightUp);
+        // Whole shadow-map texels: the map does not shimmer as the camera moves.
+        glm::vec3 c = glm::vec3(lightView * glm::vec4(centre, 1));
+        float texel = 2 * radius / kShadowSize;
+        c.x = std::floor(c.x / texel) * texel;
+        c.y = std::floor(c.y / texel) * texel;
+        glm::mat4 projection = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
+                                          -c.z - radius - kCasterReach, -c.z + radius);
+        return projection * lightView;
+    }
+
     GLuint uiTexture(const std::shared_ptr<const Texture>& t) {
         CachedTexture& c = uiTextures[t.get()];
         if (!c.id) {
@@ -534,6 +553,8 @@ Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
 void Renderer::render(const Context& ctx, int width, int height) { impl_->render(ctx, width, height, stats_); }
+
+void Renderer::finish() { glFinish(); }
 
 Texture Renderer::readPixels() const {
     Texture t;

@@ -32,6 +32,7 @@ struct RenderStats {
     std::size_t visible = 0;   // after culling
     std::size_t drawCalls = 0; // this frame, shadow pass included
     int samples = 0;           // multisampling of the frame
+    bool es = false;           // drawn through OpenGL ES
 };
 
 class Renderer {
@@ -46,6 +47,8 @@ public:
     // Draws the run's model and widgets into a frame of `width` x `height`
     // pixels and copies it to the window's framebuffer.
     void render(const Context& ctx, int width, int height);
+    // Waits until the frame's drawing is done (for measuring).
+    void finish();
     // The last rendered frame, rows top to bottom.
     Texture readPixels() const;
     const RenderStats& stats() const { return stats_; }

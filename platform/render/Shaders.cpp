@@ -36,7 +36,7 @@ void main() {
 }
 )";
 
-// Sun with a filtered shadow (3 x 3 hardware-compared taps), sky and ground
+// Sun with a filtered shadow (four hardware-compared, linearly filtered taps), sky and ground
 // ambient by the normal's height, distance fog towards the sky colour.
 const char* const sceneFragment = R"(
 in vec3 vWorld;
@@ -66,11 +66,14 @@ void main() {
     float lit = 1.0;
     if (p.z < 1.0 && all(greaterThan(p.xy, vec2(0.0))) && all(lessThan(p.xy, vec2(1.0)))) {
         float bias = mix(0.0025, 0.0006, clamp(facing, 0.0, 1.0));
-        lit = 0.0;
-        for (int x = -1; x <= 1; ++x)
-            for (int y = -1; y <= 1; ++y)
-                lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
-        lit /= 9.0;
+        // Four linearly filtered comparisons 1.5 texels apart: a soft edge
+        // about three texels wide for a third of the cost of a 3 x 3 grid.
+        float z = p.z - bias;
+        vec2 d = vec2(0.75 * uShadowTexel);
+        lit = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-d.x, -d.y), z)) +
+                      texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), z)) +
+                      texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), z)) +
+                      texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), z)));
     }
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     vec3 color = base.rgb * (ambient + uSunColor * diffuse * lit);

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace gw {
 
@@ -49,7 +50,8 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s, std::string& why) 
     int width = s.width > 0 ? s.width : 1280, height = s.height > 0 ? s.height : 720;
 
     // Desktop OpenGL 3.3 core first, then OpenGL ES 3.0.
-    const int profiles[2][3] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0}};
+    int profiles[2][3] = {{SDL_GL_CONTEXT_PROFILE_CORE, 3, 3}, {SDL_GL_CONTEXT_PROFILE_ES, 3, 0}};
+    if (s.preferEs) std::swap(profiles[0], profiles[1]);
     for (const auto& p : profiles) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, p[0]);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, p[1]);

@@ -18,6 +18,7 @@ struct WindowSettings {
     bool fullscreen = false;
     bool vsync = true;
     bool offscreen = false; // no display: SDL's offscreen driver
+    bool preferEs = false;  // ask for OpenGL ES 3.0 first (what phones have; tests use it)
     std::string title = "Groundwork";
 };
 

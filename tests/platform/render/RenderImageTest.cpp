@@ -128,7 +128,8 @@ TEST_F(RenderImageTest, ThousandsOfObjectsCostAFewInstancedDrawsAndWhatIsBehindI
     const RenderStats& s = offscreenView().renderer->stats();
     EXPECT_EQ(s.objects, 2100u);
     EXPECT_LE(s.visible, 2000u);
-    EXPECT_LE(s.drawCalls, 10u) << "4 mesh and material groups, twice (shadow and lit pass)";
+    EXPECT_LE(s.drawCalls, 10u) << "4 mesh and material groups in the shadow pass, and in the lit pass the same "
+                                   "with far spheres apart (drawn with fewer vertices)";
 }
 
 TEST_F(RenderImageTest, ZeroSizeMirroredAndMaterialLessObjectsDrawWithoutHarm) {

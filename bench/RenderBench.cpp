@@ -1,0 +1,128 @@
+// Frames per second and draw calls of the renderer at 1280 x 720 through SDL's
+// offscreen driver (Mesa's llvmpipe where there is no GPU): a building site of
+// 1,000 and of 10,000 mixed objects (boxes, cylinders, spheres, capsules in
+// six materials, a few see-through) on a ground plane, lit by the sun with
+// its shadow map. Each benchmark iteration is one whole frame, waited for; the
+// median frame time over at least 300 frames is reported as fps_median,
+// beside the draw calls of a frame and the cores the process may use. On two
+// cores: LP_NUM_THREADS=2 taskset -c 0,1 build/release/bench/bench_render
+#include "platform/core/Context.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MaterialLibrary.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <thread>
+
+#include <sched.h>
+
+namespace gw {
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+struct Site {
+    Log log;
+    Context ctx;
+    explicit Site(int objects) : ctx(RunConfig{}, log) {
+        Scene& scene = ctx.addScene("Site", 0);
+        MaterialLibrary& materials = ctx.get<MaterialLibrary>();
+        const Color colours[] = {{0.62f, 0.62f, 0.6f, 1}, {0.72f, 0.56f, 0.38f, 1}, {0.55f, 0.57f, 0.6f, 1},
+                                 {0.6f, 0.42f, 0.25f, 1}, {0.9f, 0.2f, 0.1f, 1},    {0.3f, 0.5f, 0.9f, 0.5f}};
+        std::vector<MaterialRef> m;
+        for (int i = 0; i < 6; ++i) m.push_back(materials.add({"M" + std::to_string(i), colours[i], ""}));
+        auto add = [&](const std::string& name, PrimitiveMesh mesh, MaterialRef material, Vec3 p, Vec3 s) {
+            GameObject* o = ctx.attach(ctx.newObject(name), nullptr, &scene);
+            o->transform().localPosition = p;
+            o->transform().localScale = s;
+            auto* r = o->addComponent<MeshRenderer>();
+            r->mesh = mesh;
+            r->material = std::move(material);
+        };
+        GameObject* cam = ctx.attach(ctx.newObject("Camera"), nullptr, &scene);
+        cam->transform().localPosition = {0, 28, -62};
+        cam->transform().localEulerAngles = {28, 0, 0};
+        cam->addComponent<Camera>();
+        add("Ground", PrimitiveMesh::Plane, materials.add({"Ground", {0.45f, 0.34f, 0.22f, 1}, ""}), {0, 0, 0},
+            {12, 1, 12});
+        // A square grid as large as the count needs, 1.6 m apart, with a seeded spread of kinds and sizes.
+        int side = int(std::ceil(std::sqrt(double(objects))));
+        std::uint32_t seed = 12345;
+        auto rnd = [&] { return (seed = seed * 1664525u + 1013904223u) / 4294967296.0f; };
+        for (int i = 0; i < objects; ++i) {
+            float x = (i % side - side / 2.f) * 1.6f, z = (i / side - side / 2.f) * 1.6f;
+            auto mesh = static_cast<PrimitiveMesh>(int(rnd() * 4) == 3 ? 4 : int(rnd() * 3) == 2 ? 2 : int(rnd() * 2));
+            float h = 0.4f + rnd() * 1.4f;
+            Vec3 scale = mesh == PrimitiveMesh::Box ? Vec3{0.6f + rnd() * 0.6f, h, 0.6f + rnd() * 0.6f}
+                                                    : Vec3{0.8f, mesh == PrimitiveMesh::Sphere ? 0.8f : h * 0.5f, 0.8f};
+            float y = mesh == PrimitiveMesh::Box ? h / 2 : mesh == PrimitiveMesh::Sphere ? 0.4f : h * 0.5f;
+            // One in fifty is see-through (a work spot's preview), the others solid.
+            add("O" + std::to_string(i), mesh, m[i % 50 == 7 ? 5 : int(rnd() * 5)], {x, y, z}, scale);
+        }
+    }
+};
+
+struct View {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+    Log log;
+    View() {
+        WindowSettings s;
+        s.width = kWidth;
+        s.height = kHeight;
+        s.offscreen = true;
+        std::string why;
+        window = Window::open(s, why);
+        if (window) renderer = Renderer::create(GW_CONTENT_DIR, log, why);
+        if (!renderer) std::cerr << "bench_render: " << why << "\n";
+    }
+};
+
+// The cores this process may run on (taskset narrows them), not the machine's.
+int coresAvailable() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+View& view() {
+    static View v;
+    return v;
+}
+
+void BM_RenderSite(benchmark::State& state) {
+    if (!view().renderer) return state.SkipWithError("no offscreen OpenGL");
+    Site site(static_cast<int>(state.range(0)));
+    Renderer& r = *view().renderer;
+    r.render(site.ctx, kWidth, kHeight); // first frame: buffers grow to size
+    r.finish();
+    std::vector<double> frames;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        r.render(site.ctx, kWidth, kHeight);
+        r.finish();
+        frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(frames.begin(), frames.end());
+    double median = frames[frames.size() / 2];
+    state.counters["fps_median"] = 1 / median;
+    state.counters["draw_calls"] = double(r.stats().drawCalls);
+    state.counters["visible"] = double(r.stats().visible);
+    state.counters["msaa"] = r.stats().samples;
+    state.counters["cores"] = coresAvailable();
+}
+BENCHMARK(BM_RenderSite)->Arg(1)->Arg(1000)->Arg(10000)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+} // namespace gw
+
+BENCHMARK_MAIN();
