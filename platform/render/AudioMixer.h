@@ -52,11 +52,11 @@ private:
 
     std::string folder_;
     Log& log_;
-    std::map<std::string, std::shared_ptr<const std::vector<float>>> clips_;
+    std::map<std::string, std::shared_ptr<const std::vector<float>>> clips_; // the frame loop's thread only
     mutable std::mutex mutex_;
-    std::vector<std::unique_ptr<Voice>> voices_; // under mutex_
-    std::map<const AudioSource*, Tracked> tracked_;
-    bool paused_ = false; // under mutex_
+    std::vector<std::unique_ptr<Voice>> voices_;    // under mutex_
+    std::map<const AudioSource*, Tracked> tracked_; // the frame loop's thread only
+    bool paused_ = false;                           // under mutex_
 };
 
 } // namespace gw
