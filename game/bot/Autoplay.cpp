@@ -165,7 +165,8 @@ std::optional<Autoplay::Result> Autoplay::tick() {
     if (s.over) return finish(false, "game over");
     if (!s.problem.empty()) return finish(false, s.problem);
     if (t - started_ >= settings_.timeBound)
-        return finish(false, "no level complete within the time bound of " + oneDecimal(settings_.timeBound) + " s");
+        return finish(false, std::string(levelSeen_ < 0 ? "no level was shown" : "no level complete") +
+                                 " within the time bound of " + oneDecimal(settings_.timeBound) + " s");
     if (!s.playing) return standStill(), std::nullopt;
     // The opening briefing is read before the work starts.
     if (s.briefing && t - levelSeen_ < settings_.briefingWait) return standStill(), std::nullopt;
