@@ -181,6 +181,13 @@ std::optional<Autoplay::Result> Autoplay::tick() {
             for (Button* b : s.buttons)
                 onePanel = onePanel && b->gameObject().parent() == s.buttons.front()->gameObject().parent();
             std::size_t pick = onePanel ? static_cast<std::size_t>(level_) % s.buttons.size() : 0;
+            GameObject* pressed = &s.buttons[pick]->gameObject();
+            // A button that stays up however often it is pressed does no work.
+            samePresses_ = lastButton_.get() == pressed ? samePresses_ + 1 : 1;
+            lastButton_ = pressed;
+            if (samePresses_ > settings_.pressLimit)
+                return finish(false, "pressing " + pressed->name + " " + std::to_string(settings_.pressLimit) +
+                                         " times changes nothing on screen");
             s.buttons[pick]->press();
             lastPress_ = t;
             busyUntil_ = t + settings_.workWait;
@@ -199,6 +206,7 @@ std::optional<Autoplay::Result> Autoplay::tick() {
         return std::nullopt;
     }
     idleSince_ = -1;
+    samePresses_ = 0; // walking on: the next press starts a new count
     const Vec3* nearest = &s.markers.front();
     for (const Vec3& m : s.markers)
         if (flatDistance(at, m) < flatDistance(at, *nearest)) nearest = &m;

@@ -29,6 +29,7 @@ public:
         double lingerLimit = 12;   // seconds at a marker without any button appearing
         double briefingWait = 6;   // seconds the bot lets the opening briefing be read
         double lookEvery = 0.05;   // seconds between two looks at the screen
+        int pressLimit = 40;       // presses of one button in a row before the bot gives up on it
     };
     struct Result {
         bool complete = false;
@@ -61,6 +62,8 @@ private:
     Ref<GameManager> gm_;
     Ref<MissionUI> briefing_;
     Ref<GameObject> camera_;
+    Ref<GameObject> lastButton_; // the button pressed last, and how often in a row
+    int samePresses_ = 0;
     double lastLook_ = -1e9;
     std::optional<Result> result_;
     int level_ = 0;

@@ -122,6 +122,9 @@ TEST_F(AutoplayTest, MistakesInALevelLeaveTheBotStuckWithTheReasonAndTheGamePlay
         {"a counter total no work can reach", 1,
          [](AutoplayTest& t) { t.component<GenericCounter>("Levels/Level1/Counter")->total = 3; },
          "stuck 1: nothing to do: no marker or button is shown", ""},
+        {"a work button bound to nothing", 1,
+         [](AutoplayTest& t) { t.component<Button>("Levels/Level1/HUD/btnDig")->onClick = EventList{}; },
+         "stuck 1: pressing btnDig 40 times changes nothing on screen", ""},
         {"a reference to a removed object", 1,
          [](AutoplayTest& t) {
              t.ctx->destroy(*t.find("Levels/Level1/Counter"));
