@@ -81,9 +81,12 @@ int main(int argc, char** argv) {
     gw::addRenderCommands(console, host, view.get());
     gw::addCharacterCommands(console, host);
     gw::addAutoplayCommand(console, host);
+    // The bot's run ends with status 1 when it got stuck, as a failed command does.
+    bool played = true;
     if (options->autoplay) {
-        gw::autoplayLevels(host, std::cout);
-        if (!options->scriptGiven) return 0;
+        played = gw::autoplayLevels(host, std::cout);
+        if (!options->scriptGiven) return played ? 0 : 1;
     }
-    return console.run(*in);
+    int status = console.run(*in);
+    return played ? status : 1;
 }
