@@ -30,12 +30,15 @@ public:
     // and starts a new one on the same preferences file.
     void restart();
     void frame() { frame(options_.dt); }
-    // A frame of `dt` seconds (the windowed run's measured delta), then the
-    // observer's work (rendering, sound) when one is set.
+    // A frame of `dt` seconds (the windowed run's measured delta), after the
+    // work of whoever plays in the player's place (the attract mode's bot), and
+    // followed by the observer's work (rendering, sound) when one is set.
     void frame(double dt) {
+        if (beforeFrame) beforeFrame();
         run_->frame(dt);
         if (afterFrame) afterFrame();
     }
+    std::function<void()> beforeFrame;
     std::function<void()> afterFrame;
 
     // What the console lists "since the last time it asked": the addresses

@@ -21,6 +21,7 @@ const char* usageText() {
            "  --dt SECONDS    frame step (default 1/60)\n"
            "  --scene NAME    first scene (default: the first in build order)\n"
            "  --content DIR   content folder (scenes, templates, settings)\n"
+           "  --autoplay      the bot plays level after level (then the script, if --script is given)\n"
            "app settings (override content/settings.json):\n"
            "  --ads sim|manual            simulated ad networks, or manual ones driven by the console\n"
            "  --studio-url URL            the studio web server's base URL\n"
@@ -79,12 +80,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.windowHeight = h;
         } else if (a == "--fresh") {
             o.fresh = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--script") {
             // "--script" with no file after it reads standard input, as "-" does.
             bool fileFollows = i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0;
             o.script = fileFollows ? args[++i] : "-";
+            o.scriptGiven = true;
         } else if (a == "--prefs") {
             if (!value(o.prefsPath)) return std::nullopt;
         } else if (a == "--scene") {

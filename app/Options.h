@@ -15,6 +15,8 @@ struct Options {
     double dt = 1.0 / 60;     // frame step in seconds
     std::string scene;        // first scene; empty: the first in build order
     std::string contentDir;   // empty: the content folder of the source tree
+    bool autoplay = false;    // the bot plays level after level (an attract mode in a window)
+    bool scriptGiven = false; // --script was on the command line
     bool help = false;
     // The windowed run (the default without --headless).
     int windowWidth = 1280, windowHeight = 720; // --window WxH

@@ -1,6 +1,7 @@
 // groundwork: the game, in a window; headless or offscreen, it is driven by the
 // automation console.
 #include "app/AppHost.h"
+#include "app/AutoplayCommand.h"
 #include "app/Console.h"
 #include "app/ConsoleCharacter.h"
 #include "app/ConsoleFlow.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
         host.log().setEcho(true);
         for (auto& line : settingsLog.take()) line.error ? host.log().error(line.text) : host.log().info(line.text);
         host.start();
+        if (options->autoplay) gw::startAttractMode(host);
         return view->run(host);
     }
     std::ifstream file;
@@ -76,7 +78,15 @@ int main(int argc, char** argv) {
     host.start();
     gw::Console console(host, std::cout, std::cerr);
     gw::addFlowCommands(console, host);
-    gw::addCharacterCommands(console, host);
     gw::addRenderCommands(console, host, view.get());
-    return console.run(*in);
+    gw::addCharacterCommands(console, host);
+    gw::addAutoplayCommand(console, host);
+    // The bot's run ends with status 1 when it got stuck, as a failed command does.
+    bool played = true;
+    if (options->autoplay) {
+        played = gw::autoplayLevels(host, std::cout);
+        if (!options->scriptGiven) return played ? 0 : 1;
+    }
+    int status = console.run(*in);
+    return played ? status : 1;
 }

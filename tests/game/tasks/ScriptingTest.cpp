@@ -215,6 +215,19 @@ TEST_F(ScriptingTest, RelaysFireTheirMomentsAsOftenAsTheyHappen) {
     EXPECT_THAT(fired(), ElementsAre("enable", "start", "disable", "enable", "disable"));
 }
 
+TEST_F(ScriptingTest, TagRelayFiresOnceEachTimeItsObjectIsRetagged) {
+    frames(2);
+    EXPECT_THAT(fired(), IsEmpty()) << "an unfinished spot says nothing";
+    at("Spot").tag = "Un";
+    frames(3);
+    EXPECT_THAT(fired(), ElementsAre("tagged")) << "once, not every frame the tag holds";
+    at("Spot").tag = "Fence";
+    frames();
+    at("Spot").tag = "Un";
+    frames();
+    EXPECT_THAT(fired(), ElementsAre("tagged")) << "a spot finished again fires again";
+}
+
 TEST_F(ScriptingTest, MissingReferencesAreToldOnceAndNothingElseBreaks) {
     for (int round = 0; round < 2; ++round) {
         call("Unwired", "GenericTriggerEnter.delayOnOff", true);
