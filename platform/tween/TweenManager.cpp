@@ -241,7 +241,27 @@ void TweenManager::update() {
             __builtin_prefetch(next.field, 1);
         }
         Running& r = running_[i];
-        if (!(r.flags & Over)) advance(i, r.flags & Unscaled ? unscaled : scaled);
+        if (r.flags & Over) {
+            ended = true;
+            continue;
+        }
+        const double dt = r.flags & Unscaled ? unscaled : scaled;
+        // Most tweens are a started channel of a live owner in mid-run: done
+        // here, as `advance` would.
+        if ((r.flags & (Started | Checked)) == Started && r.write && *r.owner) {
+            r.elapsed += dt;
+            const double run = r.elapsed - r.delay;
+            if (r.duration > 0 && run + epsilon < r.duration) {
+                const float eased = gw::ease(static_cast<Ease>(r.ease), static_cast<float>(run / r.duration));
+                float value[4];
+                for (int c = 0; c < r.size; ++c) value[c] = lerp(r.from[c], r.to[c], eased);
+                r.write(r.field, value);
+                continue;
+            }
+            complete(i);
+        } else {
+            advance(i, dt);
+        }
         ended |= (running_[i].flags & Over) != 0;
     }
     // Killed tweens are found over here too; one whose target went is over
