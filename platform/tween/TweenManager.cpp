@@ -231,9 +231,10 @@ void TweenManager::update() {
     const double scaled = time.deltaTime, unscaled = time.unscaledDeltaTime;
     bool ended = false;
     // The records lie side by side; what each one checks and writes (its
-    // owner's reference, its value) lies elsewhere: ask for those a few
-    // tweens ahead, so the walk waits on memory less often.
-    constexpr std::size_t ahead = 12;
+    // owner's reference, its value) lies elsewhere: ask for those ahead, far
+    // enough that a memory read (some 100 ns) is over by the time the walk
+    // gets there at a few nanoseconds per tween.
+    constexpr std::size_t ahead = 32;
     for (std::size_t i = 0; i < due; ++i) {
         if (i + ahead < due) {
             const Running& next = running_[i + ahead];
