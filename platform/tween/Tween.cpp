@@ -31,33 +31,17 @@ TweenSetup newSetup(const Object& owner, const GameObject& object, float duratio
 
 Tween run(Context& ctx, TweenSetup s) { return ctx.get<TweenManager>().add(std::move(s)); }
 
-// A tween of up to four numbers of one value (`field`), kept in the pool (no
-// function objects, no separate start value): `read` and `write` are plain
-// functions, and the value is only touched while the owner's weak reference
-// holds, which the manager checks before every call.
-template <class T>
-Tween channelTween(Context& ctx, const Object& owner, const GameObject& object, T* field,
-                   std::initializer_list<float> to, float duration, void (*read)(void*, float*),
-                   void (*write)(void*, const float*)) {
+// A tween of one value at its address (`field`), kept in the pool (no
+// function objects, no separate start value); the value is only touched while
+// the owner's weak reference holds, which the manager checks first.
+Tween channelTween(Context& ctx, const Object& owner, const GameObject& object, void* field, TweenValue value,
+                   std::initializer_list<float> to, float duration) {
     auto s = newSetup(owner, object, duration);
     s.field = field;
-    s.size = static_cast<int>(to.size());
-    s.read = read;
-    s.write = write;
+    s.value = value;
     std::copy(to.begin(), to.end(), s.to);
     return run(ctx, std::move(s));
 }
-
-template <class T>
-T& as(void* target) {
-    return *static_cast<T*>(target);
-}
-
-float unit(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-// Alphas and fills: one number, held to 0..1 as it is written.
-void readUnit(void* f, float* out) { out[0] = as<float>(f); }
-void writeUnit(void* f, const float* v) { as<float>(f) = unit(v[0]); }
 
 // The turn from `from` to `to` the short way, in (-180, 180].
 float shortestTurn(float from, float to) {
@@ -73,22 +57,12 @@ namespace tween {
 
 Tween localMove(Transform& target, Vec3 to, float duration) {
     GameObject& o = target.gameObject();
-    return channelTween(
-        o.context(), o, o, &target.localPosition, {to.x, to.y, to.z}, duration,
-        [](void* f, float* out) {
-            const Vec3& p = as<Vec3>(f);
-            out[0] = p.x, out[1] = p.y, out[2] = p.z;
-        },
-        [](void* f, const float* v) {
-            as<Vec3>(f) = {v[0], v[1], v[2]};
-        });
+    return channelTween(o.context(), o, o, &target.localPosition, TweenValue::Vec3, {to.x, to.y, to.z}, duration);
 }
 
 Tween localMoveY(Transform& target, float y, float duration) {
     GameObject& o = target.gameObject();
-    return channelTween(
-        o.context(), o, o, &target.localPosition.y, {y}, duration, [](void* f, float* out) { out[0] = as<float>(f); },
-        [](void* f, const float* v) { as<float>(f) = v[0]; });
+    return channelTween(o.context(), o, o, &target.localPosition.y, TweenValue::Number, {y}, duration);
 }
 
 Tween localRotate(Transform& target, Vec3 eulerTo, float duration) {
@@ -109,36 +83,27 @@ Tween localRotate(Transform& target, Vec3 eulerTo, float duration) {
 }
 
 Tween fade(Image& target, float alpha, float duration) {
-    return channelTween(target.ctx(), target, target.gameObject(), &target.color.a, {alpha}, duration, readUnit,
-                        writeUnit);
+    return channelTween(target.ctx(), target, target.gameObject(), &target.color.a, TweenValue::Unit, {alpha},
+                        duration);
 }
 
 Tween fade(CanvasGroup& target, float alpha, float duration) {
-    return channelTween(target.ctx(), target, target.gameObject(), &target.alpha, {alpha}, duration, readUnit,
-                        writeUnit);
+    return channelTween(target.ctx(), target, target.gameObject(), &target.alpha, TweenValue::Unit, {alpha}, duration);
 }
 
 Tween fillAmount(Image& target, float to, float duration) {
-    return channelTween(target.ctx(), target, target.gameObject(), &target.fillAmount, {to}, duration, readUnit,
-                        writeUnit);
+    return channelTween(target.ctx(), target, target.gameObject(), &target.fillAmount, TweenValue::Unit, {to},
+                        duration);
 }
 
 Tween anchorPos(RectTransform& target, Vec2 to, float duration) {
-    return channelTween(
-        target.ctx(), target, target.gameObject(), &target.anchoredPosition, {to.x, to.y}, duration,
-        [](void* f, float* out) {
-            const Vec2& p = as<Vec2>(f);
-            out[0] = p.x, out[1] = p.y;
-        },
-        [](void* f, const float* v) {
-            as<Vec2>(f) = {v[0], v[1]};
-        });
+    return channelTween(target.ctx(), target, target.gameObject(), &target.anchoredPosition, TweenValue::Vec2,
+                        {to.x, to.y}, duration);
 }
 
 Tween anchorPosY(RectTransform& target, float y, float duration) {
-    return channelTween(
-        target.ctx(), target, target.gameObject(), &target.anchoredPosition.y, {y}, duration,
-        [](void* f, float* out) { out[0] = as<float>(f); }, [](void* f, const float* v) { as<float>(f) = v[0]; });
+    return channelTween(target.ctx(), target, target.gameObject(), &target.anchoredPosition.y, TweenValue::Number, {y},
+                        duration);
 }
 
 Tween text(Text& target, std::string to, float duration) {

@@ -39,6 +39,52 @@ double checkedTime(Log* log, double seconds, const char* what) {
     return 0;
 }
 
+// A channel's value, read at its address.
+void readValue(TweenValue value, const void* field, float* out) {
+    switch (value) {
+    case TweenValue::None: return;
+    case TweenValue::Number:
+    case TweenValue::Unit: out[0] = *static_cast<const float*>(field); return;
+    case TweenValue::Vec2: {
+        const Vec2& v = *static_cast<const Vec2*>(field);
+        out[0] = v.x, out[1] = v.y;
+        return;
+    }
+    case TweenValue::Vec3: {
+        const Vec3& v = *static_cast<const Vec3*>(field);
+        out[0] = v.x, out[1] = v.y, out[2] = v.z;
+        return;
+    }
+    }
+}
+
+// A channel's value, written at its address.
+inline void writeValue(TweenValue value, void* field, const float* v) {
+    switch (value) {
+    case TweenValue::None: return;
+    case TweenValue::Number: *static_cast<float*>(field) = v[0]; return;
+    case TweenValue::Unit: *static_cast<float*>(field) = std::clamp(v[0], 0.0f, 1.0f); return;
+    case TweenValue::Vec2: *static_cast<Vec2*>(field) = {v[0], v[1]}; return;
+    case TweenValue::Vec3: *static_cast<Vec3*>(field) = {v[0], v[1], v[2]}; return;
+    }
+}
+
+// A channel's value at an eased progress, written at its address.
+inline void writeEased(TweenValue value, void* field, const float* from, const float* to, float eased) {
+    switch (value) {
+    case TweenValue::None: return;
+    case TweenValue::Number: *static_cast<float*>(field) = lerp(from[0], to[0], eased); return;
+    case TweenValue::Unit: *static_cast<float*>(field) = std::clamp(lerp(from[0], to[0], eased), 0.0f, 1.0f); return;
+    case TweenValue::Vec2:
+        *static_cast<Vec2*>(field) = {lerp(from[0], to[0], eased), lerp(from[1], to[1], eased)};
+        return;
+    case TweenValue::Vec3:
+        *static_cast<Vec3*>(field) = {lerp(from[0], to[0], eased), lerp(from[1], to[1], eased),
+                                      lerp(from[2], to[2], eased)};
+        return;
+    }
+}
+
 } // namespace
 
 // ------------------------------------------------------------------ handles
@@ -138,7 +184,6 @@ Tween TweenManager::add(TweenSetup setup) {
     k.ownerInObject = setup.ownerInObject;
     k.owner = std::move(setup.owner);
     k.object = std::move(setup.object);
-    k.read = setup.read;
     k.begin = std::move(setup.begin);
     k.apply = std::move(setup.apply);
     k.finish = std::move(setup.finish);
@@ -147,10 +192,9 @@ Tween TweenManager::add(TweenSetup setup) {
     r.duration = checkedTime(log_, setup.duration, "duration");
     r.owner = k.owner.get();
     r.field = setup.field;
-    r.write = setup.write;
     r.slot = s;
-    r.size = static_cast<std::uint8_t>(setup.size);
-    std::copy(setup.to, setup.to + 4, r.to);
+    r.value = setup.value;
+    std::copy(setup.to, setup.to + 3, r.to);
     if (!k.ownerInObject && k.object) r.flags |= Checked;
     if (k.apply) r.flags |= Functions;
 
@@ -171,7 +215,7 @@ void TweenManager::advance(std::size_t i, double dt) {
         if (r->elapsed + epsilon < r->delay) return;
         r->flags |= Started;
         Slot& k = slot(r->slot);
-        if (k.read) k.read(r->field, r->from);
+        readValue(r->value, r->field, r->from);
         if (k.begin) {
             const bool ok = guarded(log_, "start", k.begin);
             r = &running_[i]; // the callback may have started tweens, moving the array
@@ -187,10 +231,8 @@ void TweenManager::advance(std::size_t i, double dt) {
         return;
     }
     const float eased = gw::ease(static_cast<Ease>(r->ease), static_cast<float>(run / r->duration));
-    if (r->write) {
-        float value[4];
-        for (int c = 0; c < r->size; ++c) value[c] = lerp(r->from[c], r->to[c], eased);
-        r->write(r->field, value);
+    if (r->value != TweenValue::None) {
+        writeEased(r->value, r->field, r->from, r->to, eased);
         return;
     }
     if (r->flags & Functions) {
@@ -211,11 +253,11 @@ void TweenManager::complete(std::size_t i) {
     Slot& k = slot(r->slot);
     if (!(r->flags & Started)) {
         r->flags |= Started;
-        if (k.read) k.read(r->field, r->from);
+        readValue(r->value, r->field, r->from);
         if (k.begin && !guarded(log_, "start", k.begin)) return;
         r = &running_[i];
     }
-    if (r->write) r->write(r->field, r->to);
+    writeValue(r->value, r->field, r->to);
     if (k.finish && !guarded(log_, "update", k.finish)) return;
     if (k.onComplete) guarded(log_, "completion callback", k.onComplete);
 }
@@ -249,14 +291,12 @@ void TweenManager::update() {
         const double dt = r.flags & Unscaled ? unscaled : scaled;
         // Most tweens are a started channel of a live owner in mid-run: done
         // here, as `advance` would.
-        if ((r.flags & (Started | Checked)) == Started && r.write && *r.owner) {
+        if ((r.flags & (Started | Checked)) == Started && r.value != TweenValue::None && *r.owner) {
             r.elapsed += dt;
             const double run = r.elapsed - r.delay;
             if (r.duration > 0 && run + epsilon < r.duration) {
                 const float eased = gw::ease(static_cast<Ease>(r.ease), static_cast<float>(run / r.duration));
-                float value[4];
-                for (int c = 0; c < r.size; ++c) value[c] = lerp(r.from[c], r.to[c], eased);
-                r.write(r.field, value);
+                writeEased(r.value, r.field, r.from, r.to, eased);
                 continue;
             }
             complete(i);

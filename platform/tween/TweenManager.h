@@ -14,6 +14,10 @@ namespace gw {
 
 class Log;
 
+// The values a channel tween animates at their address: one number, one held
+// to 0..1 as it is written (alphas, fills), two or three (positions).
+enum class TweenValue : std::uint8_t { None, Number, Unit, Vec2, Vec3 };
+
 // A new tween as its kind describes it, before the manager takes it.
 struct TweenSetup {
     std::shared_ptr<Object*> owner;  // the animated object or component; gone -> dropped
@@ -24,14 +28,11 @@ struct TweenSetup {
     double duration = 0;
 
     // The common kinds (positions, alphas, fills) keep their value in the
-    // pool instead of behind the functions below: up to four numbers, read
-    // from and written to `field` (the animated value itself) by plain
-    // functions, eased from the start value to `to`.
+    // pool instead of behind the functions below: up to three numbers at
+    // `field` (the animated value itself), eased from the start value to `to`.
     void* field = nullptr;
-    int size = 0;
-    void (*read)(void* field, float* out) = nullptr;
-    void (*write)(void* field, const float* value) = nullptr;
-    float to[4] = {};
+    TweenValue value = TweenValue::None;
+    float to[3] = {};
 
     std::function<void()> begin;      // captures the start value
     std::function<void(float)> apply; // writes the value at an eased progress
@@ -65,12 +66,11 @@ private:
         double duration = 0, delay = 0;
         Object* const* owner = nullptr; // the owner's weak-reference cell (kept by `Slot`)
         void* field = nullptr;          // the channel's value, when it has one
-        void (*write)(void* field, const float* value) = nullptr;
         std::uint32_t slot = 0;
         std::uint8_t flags = 0;
         std::uint8_t ease = 0;
-        std::uint8_t size = 0;
-        float from[4] = {}, to[4] = {};
+        TweenValue value = TweenValue::None;
+        float from[3] = {}, to[3] = {};
     };
     enum : std::uint8_t {
         Over = 1,      // completed, killed or dropped
@@ -90,7 +90,6 @@ private:
         bool ownerInObject = false;
         std::shared_ptr<Object*> owner, object;
         std::shared_ptr<Object*> link; // optional second owner (setLink)
-        void (*read)(void* field, float* out) = nullptr;
         std::function<void()> begin;
         std::function<void(float)> apply;
         std::function<void()> finish;
