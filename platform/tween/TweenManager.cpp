@@ -176,7 +176,8 @@ Tween TweenManager::add(TweenSetup setup) {
         s = free_.back();
         free_.pop_back();
     } else {
-        if ((slots_ >> chunkBits) == chunks_.size()) chunks_.push_back(std::make_unique<Slot[]>(1u << chunkBits));
+        if (chunkOf(slots_) == chunks_.size())
+            chunks_.push_back(std::make_unique<Slot[]>(firstChunk << chunks_.size()));
         s = slots_++;
     }
     Slot& k = slot(s);

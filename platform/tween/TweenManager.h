@@ -4,6 +4,7 @@
 
 #include "platform/tween/Tween.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -95,10 +96,16 @@ private:
         std::function<void()> finish;
         std::function<void()> onComplete;
     };
-    static constexpr std::uint32_t chunkBits = 10;
-
-    Slot& slot(std::uint32_t s) { return chunks_[s >> chunkBits][s & ((1u << chunkBits) - 1)]; }
-    const Slot& slot(std::uint32_t s) const { return chunks_[s >> chunkBits][s & ((1u << chunkBits) - 1)]; }
+    // Slots come in chunks that double: the first holds 16 slots, the next 32,
+    // and so on, so a run of a few tweens holds a few kilobytes and a run of
+    // many allocates rarely (its large chunks lie apart from the objects).
+    static constexpr std::size_t firstChunk = 16;
+    static std::size_t chunkOf(std::size_t s) { return std::bit_width(s + firstChunk) - std::bit_width(firstChunk); }
+    Slot& slot(std::uint32_t s) {
+        const std::size_t c = chunkOf(s);
+        return chunks_[c][s + firstChunk - (firstChunk << c)];
+    }
+    const Slot& slot(std::uint32_t s) const { return const_cast<TweenManager*>(this)->slot(s); }
     // The index in `running_` of the tween a handle names, or -1 once it ended.
     std::ptrdiff_t find(std::uint32_t s, std::uint32_t generation) const;
     bool alive(const Running& r) const;
