@@ -24,6 +24,7 @@
 
 #include "platform/core/Math.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,14 +58,13 @@ enum class Ease {
 // t outside is held to the ends. The back and elastic curves overshoot.
 float ease(Ease kind, float t);
 
-struct TweenState;
+class TweenManager;
 
 // A handle to a running tween. Copies refer to the same tween; a handle to a
-// finished or killed tween is inert.
+// finished or killed tween, or to one of a run that has ended, is inert.
 class Tween {
 public:
     Tween() = default;
-    explicit Tween(std::shared_ptr<TweenState> state) : state_(std::move(state)) {}
 
     Tween& setDelay(float seconds);
     Tween& setEase(Ease kind);
@@ -80,7 +80,13 @@ public:
     bool isActive() const;
 
 private:
-    std::shared_ptr<TweenState> state_;
+    friend class TweenManager;
+    Tween(std::shared_ptr<TweenManager*> manager, std::uint32_t slot, std::uint32_t generation)
+        : manager_(std::move(manager)), slot_(slot), generation_(generation) {}
+    TweenManager* manager() const { return manager_ ? *manager_ : nullptr; }
+
+    std::shared_ptr<TweenManager*> manager_; // cleared when the run's manager goes
+    std::uint32_t slot_ = 0, generation_ = 0;
 };
 
 namespace tween {

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -330,6 +331,39 @@ TEST_F(TweenTest, KillStopsOrCompletesTweens) {
     EXPECT_TRUE(untouched.isActive());
     EXPECT_EQ(tween::killAll(ctx, other->transform().gameObject()), 1);
     EXPECT_FALSE(untouched.isActive());
+}
+
+// The manager reuses an ended tween's place for the next tween: a handle kept
+// from the ended one must not reach the new one, and a handle kept past the
+// end of its run does nothing.
+TEST_F(TweenTest, HandlesOfEndedTweensAndEndedRunsAreInert) {
+    Image* bar = make("Bar")->addComponent<Image>();
+    bar->fillAmount = 0;
+    Tween ended = tween::fillAmount(*bar, 0.5f, 0);
+    frames(1);
+    int callbacks = 0;
+    Tween next = tween::fillAmount(*bar, 1, 1).onComplete([&] { ++callbacks; });
+    ended.kill(true);
+    ended.setDelay(5).onComplete([&] { callbacks += 10; }).kill();
+    EXPECT_FALSE(ended.isActive());
+    EXPECT_TRUE(next.isActive());
+    seconds(1);
+    EXPECT_EQ(bar->fillAmount, 1);
+    EXPECT_EQ(callbacks, 1);
+
+    Tween kept;
+    {
+        Log runLog;
+        auto run = std::make_unique<Context>(RunConfig{}, runLog);
+        Scene& s = run->addScene("Run", 0);
+        Image* image = run->attach(run->newObject("Fader"), nullptr, &s)->addComponent<Image>();
+        kept = tween::fade(*image, 0, 10).onComplete([&] { ++callbacks; });
+        run->frame(1.0 / 60);
+        EXPECT_TRUE(kept.isActive());
+    }
+    EXPECT_FALSE(kept.isActive());
+    kept.setEase(Ease::OutQuad).setUnscaled().kill(true);
+    EXPECT_EQ(callbacks, 1);
 }
 
 TEST_F(TweenTest, FailingCallbacksAndBadTimesAreLoggedAndTheGameGoesOn) {
