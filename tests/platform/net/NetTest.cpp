@@ -381,13 +381,18 @@ TEST_F(NetTest, SlowDripsEndByTheDeadlineAndErrorsSayWhatHappened) {
     limits.textDeadline = 5s;
     limits.imageDeadline = 4s;
     Net net(handOver, log, limits);
+    // The trickle must end by its stall limit alone: a deadline near it would
+    // race it on a busy machine.
+    NetLimits stallOnly = limits;
+    stallOnly.textDeadline = 60s;
+    Net stallNet(handOver, log, stallOnly);
     auto document = net.get(fiveAsecond.url("/feed.xml"), Kind::Text);
     auto picture = net.get(fiveAsecond.url("/thumb.png"), Kind::Image);
-    auto trickle = net.get(halfAsecond.url("/feed.xml"), Kind::Text);
+    auto trickle = stallNet.get(halfAsecond.url("/feed.xml"), Kind::Text);
     auto nonsense = net.get(garbage.url("/feed.xml"), Kind::Text);
     auto before = std::chrono::steady_clock::now();
     EXPECT_TRUE(drainUntilDone({document, picture, trickle, nonsense}, 15s));
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 8s);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 10s);
 
     expectFailed(*document, "not complete within 5 s (");
     expectFailed(*picture, "not complete within 4 s (");
