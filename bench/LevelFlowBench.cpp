@@ -66,7 +66,7 @@ void LevelFlow(benchmark::State& state) {
         const auto t0 = Clock::now();
         for (long f = 1; f <= 100000; ++f) {
             if (f % 600 == 0) console.runLine("press Canvas/pnGamePlay/btnPause", ++line);
-            if (f % 600 == 60) console.runLine("press Canvas/pnPause/btnResume", ++line);
+            if (f % 600 == 60 && f > 600) console.runLine("press Canvas/pnPause/btnResume", ++line);
             host.frame();
             if (f % 600 == 300) { // read what the run reports, as a script's `log` and `adcalls` would
                 logLines += host.log().take().size();
