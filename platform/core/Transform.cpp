@@ -1,7 +1,8 @@
-// World-pose math of transforms (glm stays inside this file).
+// World-pose math of transforms, and the matrices the engine derives from them.
 #include "platform/core/Transform.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/TransformMatrix.h"
 
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/glm.hpp>
@@ -12,21 +13,22 @@
 #include <cmath>
 
 namespace gw {
-namespace {
 
-glm::mat4 localMatrix(const Transform& t) {
-    const Vec3& p = t.localPosition;
-    const Vec3& e = t.localEulerAngles;
-    const Vec3& s = t.localScale;
+glm::mat4 localMatrixOf(const Vec3& p, const Vec3& e, const Vec3& s) {
     glm::mat4 m = glm::translate(glm::mat4(1), {p.x, p.y, p.z});
     m *= glm::eulerAngleYXZ(glm::radians(e.y), glm::radians(e.x), glm::radians(e.z));
     return glm::scale(m, {s.x, s.y, s.z});
 }
 
+glm::mat4 localMatrix(const Transform& t) { return localMatrixOf(t.localPosition, t.localEulerAngles, t.localScale); }
+
 glm::mat4 worldMatrix(const GameObject* object) {
-    if (!object) return glm::mat4(1);
-    return worldMatrix(object->parent()) * localMatrix(object->transform());
+    glm::mat4 m(1);
+    for (; object; object = object->parent()) m = localMatrix(object->transform()) * m;
+    return m;
 }
+
+namespace {
 
 float wrapDegrees(float degrees) {
     float d = std::fmod(degrees, 360.0f);

@@ -4,6 +4,7 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TransformMatrix.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/Rigidbody.h"
@@ -47,21 +48,6 @@ struct Signature {
         return kind == o.kind && extents == o.extents && trigger == o.trigger && motion == o.motion && mass == o.mass;
     }
 };
-
-glm::mat4 localMatrix(const Transform& t) {
-    const Vec3& p = t.localPosition;
-    const Vec3& e = t.localEulerAngles;
-    const Vec3& s = t.localScale;
-    glm::mat4 m = glm::translate(glm::mat4(1), {p.x, p.y, p.z});
-    m *= glm::eulerAngleYXZ(glm::radians(e.y), glm::radians(e.x), glm::radians(e.z));
-    return glm::scale(m, {s.x, s.y, s.z});
-}
-
-glm::mat4 worldMatrix(const GameObject* o) {
-    glm::mat4 m(1);
-    for (; o; o = o->parent()) m = localMatrix(o->transform()) * m;
-    return m;
-}
 
 bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
 bool inRange(const btVector3& v) {

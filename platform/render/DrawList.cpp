@@ -3,6 +3,7 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TransformMatrix.h"
 #include "platform/render/Camera.h"
 #include "platform/render/PrimitiveMeshes.h"
 
@@ -30,7 +31,7 @@ template <class Visit>
 void walk(const GameObject& object, const glm::mat4& parent, Visit& visit) {
     if (!object.activeSelf()) return;
     const Transform& t = object.transform();
-    glm::mat4 world = parent * localMatrixOf(t.localPosition, t.localEulerAngles, t.localScale);
+    glm::mat4 world = parent * localMatrix(t);
     visit(object, world);
     for (const auto& child : object.children()) walk(*child, world, visit);
 }
@@ -43,12 +44,6 @@ void walkModel(const Context& ctx, Visit visit) {
 }
 
 } // namespace
-
-glm::mat4 localMatrixOf(const Vec3& p, const Vec3& e, const Vec3& s) {
-    glm::mat4 m = glm::translate(glm::mat4(1), {p.x, p.y, p.z});
-    m *= glm::eulerAngleYXZ(glm::radians(e.y), glm::radians(e.x), glm::radians(e.z));
-    return glm::scale(m, {s.x, s.y, s.z});
-}
 
 ViewSetup DrawList::findView(const Context& ctx, float aspect) {
     ViewSetup v;

@@ -66,8 +66,4 @@ private:
     std::size_t opaque_ = 0;
 };
 
-// The world matrix of a transform's local values (scale, then rotation z, x,
-// y, then translation), as the transform model composes them.
-glm::mat4 localMatrixOf(const Vec3& position, const Vec3& eulerDegrees, const Vec3& scale);
-
 } // namespace gw
