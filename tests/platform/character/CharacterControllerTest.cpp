@@ -7,6 +7,7 @@
 #include "platform/core/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
+#include "tests/platform/physics/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +19,7 @@
 namespace gw {
 namespace {
 
-struct CharacterTest : ::testing::Test {
-    Log log;
-    Context ctx{RunConfig{}, log};
-    Scene& scene = ctx.addScene("Test", 0);
-
-    GameObject* make(const std::string& name, Vec3 at) {
-        auto o = ctx.newObject(name);
-        o->transform().localPosition = at;
-        return ctx.attach(std::move(o), nullptr, &scene);
-    }
-    // A solid box given by its lowest corner and its size.
-    GameObject* block(const std::string& name, Vec3 low, Vec3 size) {
-        GameObject* o = make(name, low + size * 0.5f);
-        o->addComponent<BoxCollider>()->size = size;
-        return o;
-    }
+struct CharacterTest : test::WorldFixture {
     GameObject* floor() { return block("Floor", {-50, -1, -50}, {100, 1, 100}); }
     CharacterController* character(Vec3 at) {
         GameObject* o = make("Worker", at);
@@ -44,12 +30,6 @@ struct CharacterTest : ::testing::Test {
         ctx.get<Input>().move = move;
         for (double t = 0; t < seconds - 1e-9; t += frame) ctx.frame(frame);
         ctx.get<Input>().move = {};
-    }
-    std::vector<std::string> errors() {
-        std::vector<std::string> out;
-        for (auto& l : log.take())
-            if (l.error) out.push_back(l.text);
-        return out;
     }
 };
 

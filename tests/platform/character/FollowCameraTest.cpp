@@ -7,6 +7,7 @@
 #include "platform/core/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "tests/platform/physics/WorldFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +17,7 @@
 namespace gw {
 namespace {
 
-struct FollowCameraTest : ::testing::Test {
-    Log log;
-    Context ctx{RunConfig{}, log};
-    Scene& scene = ctx.addScene("Test", 0);
-    GameObject* make(const std::string& name, Vec3 at) {
-        auto o = ctx.newObject(name);
-        o->transform().localPosition = at;
-        return ctx.attach(std::move(o), nullptr, &scene);
-    }
-    GameObject* block(const std::string& name, Vec3 low, Vec3 size) {
-        GameObject* o = make(name, low + size * 0.5f);
-        o->addComponent<BoxCollider>()->size = size;
-        return o;
-    }
+struct FollowCameraTest : test::WorldFixture {
     void frames(int n) {
         for (int i = 0; i < n; ++i) ctx.frame(1.0 / 60);
     }

@@ -7,6 +7,8 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 
+#include "tests/platform/physics/WorldFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,16 +46,7 @@ public:
 };
 GW_COMPONENT(Heard)
 
-struct PhysicsWorldTest : ::testing::Test {
-    Log log;
-    Context ctx{RunConfig{}, log};
-    Scene& scene = ctx.addScene("Test", 0);
-
-    GameObject* make(const std::string& name, Vec3 at) {
-        auto o = ctx.newObject(name);
-        o->transform().localPosition = at;
-        return ctx.attach(std::move(o), nullptr, &scene);
-    }
+struct PhysicsWorldTest : test::WorldFixture {
     BoxCollider* box(GameObject* o, Vec3 size, bool trigger = false) {
         auto* b = o->addComponent<BoxCollider>();
         b->size = size;
@@ -74,12 +67,6 @@ struct PhysicsWorldTest : ::testing::Test {
     }
     void steps(int n) {
         for (int i = 0; i < n; ++i) ctx.frame(0.02);
-    }
-    std::vector<std::string> errors() {
-        std::vector<std::string> out;
-        for (auto& l : log.take())
-            if (l.error) out.push_back(l.text);
-        return out;
     }
 };
 
