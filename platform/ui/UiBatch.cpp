@@ -55,14 +55,16 @@ public:
     }
 
     // A glyph cut to `clip` (its texture coordinates cut alike), so no glyph
-    // pixel falls outside its text's rectangle whatever the scissor does.
-    void clippedQuad(const UiRect& clip, float x0, float y0, float x1, float y1, const Font::Glyph& g, Color c) {
+    // pixel falls outside its text's rectangle whatever the scissor does. The
+    // glyph's atlas rectangle is (u0,v0) at the top left to (u1,v1).
+    void clippedQuad(const UiRect& clip, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                     Color c) {
         float cx0 = std::max(x0, clip.x0), cx1 = std::min(x1, clip.x1);
         float cy0 = std::max(y0, clip.y0), cy1 = std::min(y1, clip.y1);
         if (cx1 <= cx0 || cy1 <= cy0) return;
-        auto u = [&](float x) { return g.u0 + (g.u1 - g.u0) * (x - x0) / (x1 - x0); };
-        auto v = [&](float y) { return g.v0 + (g.v1 - g.v0) * (y1 - y) / (y1 - y0); }; // v runs down
-        quad(cx0, cy0, cx1, cy1, u(cx0), v(cy1), u(cx1), v(cy0), c, 0);
+        auto u = [&](float x) { return u0 + (u1 - u0) * (x - x0) / (x1 - x0); };
+        auto v = [&](float y) { return v0 + (v1 - v0) * (y1 - y) / (y1 - y0); }; // v runs down
+        quad(cx0, cy0, cx1, cy1, u(cx0), v(cy1), u(cx1), v(cy0), c, 1);
     }
 
     void solid(const UiRect& r, Color c) {
@@ -136,24 +138,43 @@ public:
         base.a *= alpha;
         std::vector<StyledChar> chars = parseRichText(t.text, base, t.fontSize);
         float size = std::clamp(float(t.fontSize), 1.f, 500.f) * scale;
-        float px = size / Font::kBakeSize;
+        // Each character is drawn from the face of the pixel size it shows at
+        // (beyond the largest face, that one stretched), so it is never a
+        // smaller bitmap scaled up.
+        std::vector<std::shared_ptr<Font::Face>> faces(chars.size());
+        std::vector<float> stretch(chars.size(), 1.f);
+        for (std::size_t i = 0; i < chars.size(); ++i) {
+            float pixels = std::max(1.f, size * chars[i].sizeScale);
+            faces[i] = font_->face(static_cast<int>(std::lround(pixels)));
+            if (pixels > Font::kMaxPixelSize) stretch[i] = pixels / faces[i]->pixelSize();
+        }
+        // Every glyph rasterised before any is placed; a face whose atlas
+        // filled up and started again is asked again.
+        for (int pass = 0; pass < 3; ++pass) {
+            std::vector<int> before;
+            for (const auto& f : faces) before.push_back(f->generation());
+            for (std::size_t i = 0; i < chars.size(); ++i) faces[i]->glyph(chars[i].code);
+            bool stable = true;
+            for (std::size_t i = 0; i < faces.size(); ++i) stable = stable && faces[i]->generation() == before[i];
+            if (stable) break;
+        }
         // Lines: break at '\n', and at the last space before the width runs out.
         struct Line {
             std::size_t first, last; // [first, last)
             float width, height;
         };
         std::vector<Line> lines;
-        auto advanceOf = [&](const StyledChar& c) {
-            const Font::Glyph* g = font_->glyph(c.code);
-            return g ? g->advance * px * c.sizeScale : 0.f;
-        };
+        std::shared_ptr<Font::Face> plain = font_->face(static_cast<int>(std::lround(std::max(1.f, size))));
+        const float plainHeight = plain->lineHeight() * std::max(1.f, size / plain->pixelSize());
+        const float ascentShare = plain->ascent() / plain->lineHeight();
+        auto advanceOf = [&](std::size_t i) { return faces[i]->glyph(chars[i].code).advance * stretch[i]; };
         std::size_t start = 0;
         while (start <= chars.size()) {
             float width = 0, height = 0;
             std::size_t i = start, lastSpace = std::string::npos;
             float widthAtSpace = 0;
             for (; i < chars.size() && chars[i].code != U'\n'; ++i) {
-                float a = advanceOf(chars[i]);
+                float a = advanceOf(i);
                 if (t.wrap && width + a > r.width() && i > start && chars[i].code != U' ' &&
                     lastSpace != std::string::npos) {
                     i = lastSpace;
@@ -162,9 +183,9 @@ public:
                 }
                 if (chars[i].code == U' ') lastSpace = i, widthAtSpace = width;
                 width += a;
-                height = std::max(height, font_->lineHeight() * px * chars[i].sizeScale);
+                height = std::max(height, faces[i]->lineHeight() * stretch[i]);
             }
-            if (height == 0) height = font_->lineHeight() * px;
+            if (height == 0) height = plainHeight;
             lines.push_back({start, i, width, height});
             start = i + 1; // past the '\n' or the space the line broke at
             if (i >= chars.size()) break;
@@ -176,24 +197,31 @@ public:
         float top = row == 0 ? r.y1 : row == 1 ? (r.y0 + r.y1 + total) / 2 : r.y0 + total;
         UiRect clip{std::max(r.x0, 0.f), std::max(r.y0, 0.f), std::min(r.x1, screen_.x1), std::min(r.y1, screen_.y1)};
         if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return;
-        use(nullptr, clip);
         for (const Line& l : lines) {
             float x = column == 0 ? r.x0 : column == 1 ? (r.x0 + r.x1 - l.width) / 2 : r.x1 - l.width;
-            float baseline = top - font_->ascent() * (l.height / font_->lineHeight());
+            // Whole pixels for the baseline and each glyph's left edge: the
+            // atlas's texels land on the screen's pixels one to one.
+            float baseline = std::round(top - ascentShare * l.height);
             for (std::size_t i = l.first; i < l.last; ++i) {
                 const StyledChar& c = chars[i];
-                const Font::Glyph* g = font_->glyph(c.code);
-                if (!g) continue;
-                float s = px * c.sizeScale;
-                if (g->x1 > g->x0) {
-                    float x0 = x + g->x0 * s, x1 = x + g->x1 * s, y1 = baseline - g->y0 * s, y0 = baseline - g->y1 * s;
-                    clippedQuad(clip, x0, y0, x1, y1, *g, c.color);
+                Font::Face& face = *faces[i];
+                const Font::Glyph& g = face.glyph(c.code);
+                float s = stretch[i];
+                if (g.x1 > g.x0) {
+                    std::shared_ptr<const Texture> atlas = face.texture();
+                    float w = float(atlas->width), h = float(atlas->height);
+                    float u0 = g.atlasX / w, u1 = (g.atlasX + g.x1 - g.x0) / w;
+                    float v0 = g.atlasY / h, v1 = (g.atlasY + g.y1 - g.y0) / h;
+                    float x0 = (s == 1 ? std::round(x) : x) + g.x0 * s, x1 = x0 + (g.x1 - g.x0) * s;
+                    float y1 = baseline - g.y0 * s, y0 = baseline - g.y1 * s;
+                    use(atlas, clip);
+                    clippedQuad(clip, x0, y0, x1, y1, u0, v0, u1, v1, c.color);
                     if (c.bold) {
-                        float d = std::max(1.f, size * 0.04f);
-                        clippedQuad(clip, x0 + d, y0, x1 + d, y1, *g, c.color);
+                        float d = std::max(1.f, std::round(size * c.sizeScale * 0.04f));
+                        clippedQuad(clip, x0 + d, y0, x1 + d, y1, u0, v0, u1, v1, c.color);
                     }
                 }
-                x += g->advance * s;
+                x += g.advance * s;
             }
             top -= l.height;
         }
