@@ -72,20 +72,44 @@ public:
         quad(r.x0, r.y0, r.x1, r.y1, whiteU(), whiteV(), whiteU(), whiteV(), c, 0);
     }
 
-    void image(const UiRect& r, Color c, std::shared_ptr<const Texture> texture, FillMethod method, float fill) {
+    void image(const UiRect& r, Color c, std::shared_ptr<const Texture> texture, FillMethod method, float fill,
+               float frame = 0, float frameUv = 0) {
         fill = std::isfinite(fill) ? std::clamp(fill, 0.f, 1.f) : 1;
         if (fill <= 0 || c.a <= 0) return;
         float mode = texture ? 1 : 0;
         use(texture, screen_);
         float u0 = texture ? 0 : whiteU(), u1 = texture ? 1 : whiteU();
         float v0 = texture ? 0 : whiteV(), v1 = texture ? 1 : whiteV();
-        if (method == FillMethod::Horizontal || fill >= 1) {
+        if (texture && frame > 0 && (method == FillMethod::Horizontal || fill >= 1)) {
+            sliced(r, c, fill, frame, frameUv, *texture);
+        } else if (method == FillMethod::Horizontal || fill >= 1) {
             quad(r.x0, r.y0, r.x0 + r.width() * fill, r.y1, u0, v0, u0 + (u1 - u0) * fill, v1, c, mode);
         } else if (method == FillMethod::Vertical) {
             quad(r.x0, r.y0, r.x1, r.y0 + r.height() * fill, u0, v1 - (v1 - v0) * fill, u1, v1, c, mode);
         } else {
             radial(r, c, fill, mode, texture != nullptr);
         }
+    }
+
+    // Nine quads: a frame `frame` pixels wide on screen from the sprite's
+    // border `frameUv` texels wide, its corners unstretched; a horizontal fill
+    // cuts the nine at its edge.
+    void sliced(const UiRect& r, Color c, float fill, float frame, float frameUv, const Texture& t) {
+        // A rectangle narrower than two frames takes a thinner one, the whole
+        // border drawn smaller (a thin bar keeps round ends).
+        float f = std::min({frame, r.width() / 2, r.height() / 2});
+        if (f <= 0) return;
+        float tu = std::min(frameUv / t.width, 0.5f), tv = std::min(frameUv / t.height, 0.5f);
+        const float xs[] = {r.x0, r.x0 + f, r.x1 - f, r.x1}, us[] = {0, tu, 1 - tu, 1};
+        const float ys[] = {r.y1, r.y1 - f, r.y0 + f, r.y0}, vs[] = {0, tv, 1 - tv, 1}; // top to bottom
+        float cut = r.x0 + r.width() * fill;
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col) {
+                float x0 = xs[col], x1 = std::min(xs[col + 1], cut);
+                if (x1 <= x0) continue;
+                float u1 = us[col] + (us[col + 1] - us[col]) * (x1 - x0) / (xs[col + 1] - x0);
+                quad(x0, ys[row + 1], x1, ys[row], us[col], vs[row], u1, vs[row + 1], c, 1);
+            }
     }
 
     // A sector from the top, clockwise, through `fill` of a full turn.
@@ -254,7 +278,10 @@ UiDrawData buildUiDrawData(const Context& ctx, Vec2 screen, const Font* font, Sp
         Color groupAlpha{1, 1, 1, n.alpha};
         if (auto* img = o.getComponent<Image>(); img && img->enabled()) {
             auto texture = img->sprite.empty() ? nullptr : sprites.get(img->sprite);
-            b.image(n.rect, times(times(img->color, tint), groupAlpha), texture, img->fillMethod, img->fillAmount);
+            float frameUv = std::isfinite(img->slice) ? std::max(img->slice, 0.f) : 0;
+            float perUnit = std::isfinite(img->pixelsPerUnit) && img->pixelsPerUnit > 0 ? img->pixelsPerUnit : 1;
+            b.image(n.rect, times(times(img->color, tint), groupAlpha), texture, img->fillMethod, img->fillAmount,
+                    frameUv / perUnit * n.scale, frameUv);
         }
         if (auto* raw = o.getComponent<RawImage>(); raw && raw->enabled()) {
             std::shared_ptr<const Texture> texture = raw->texture;

@@ -2,8 +2,13 @@
 // draws glyphs inside its rectangle only and never its markup.
 #include "../render/OffscreenView.h"
 
+#include "platform/core/Log.h"
 #include "platform/ui/RichText.h"
+#include "platform/ui/SpriteCache.h"
+#include "platform/ui/UiBatch.h"
 #include "platform/ui/Widgets.h"
+
+#include <set>
 
 namespace gw::test {
 namespace {
@@ -124,6 +129,42 @@ TEST_F(UiImageTest, LargeAndSmallTextsHaveSharpEdges) {
         }
         EXPECT_GT(full, 0) << fontSize;
         EXPECT_LE(partial, 2) << "soft stem edges at size " << fontSize;
+    }
+}
+
+TEST(SlicedImageTest, TheFrameKeepsItsSizeWhateverTheRectangle) {
+    // frame.png is 64 x 64; a slice of 16 sprite pixels is a frame 16 / pixelsPerUnit units wide.
+    struct Case {
+        Vec2 size;
+        float pixelsPerUnit, fill;
+        std::set<float> xs, us; // every x (from the rectangle's left) and u the quads use
+    };
+    const Case cases[] = {
+        {{200, 80}, 1, 1, {0, 16, 184, 200}, {0, 0.25f, 0.75f, 1}},
+        {{200, 80}, 2, 1, {0, 8, 192, 200}, {0, 0.25f, 0.75f, 1}},
+        {{200, 20}, 1, 1, {0, 10, 190, 200}, {0, 0.25f, 0.75f, 1}}, // thinner than two frames: all of it, smaller
+        {{200, 80}, 1, 0.5f, {0, 16, 100}, {0, 0.25f, 0.5f}},       // cut in the middle part
+    };
+    for (const Case& c : cases) {
+        UiScene scene;
+        GameObject& o = scene.widget("Button", {0, 0}, c.size);
+        auto* image = o.addComponent<Image>();
+        image->sprite = "frame";
+        image->slice = 16;
+        image->pixelsPerUnit = c.pixelsPerUnit;
+        image->fillAmount = c.fill;
+        Log log;
+        SpriteCache sprites(std::string(GW_SOURCE_DIR) + "/tests/fixtures/ui/sprites", log);
+        UiDrawData d = buildUiDrawData(scene.run.ctx, {float(OffscreenView::kWidth), float(OffscreenView::kHeight)},
+                                       nullptr, sprites);
+        float left = OffscreenView::kWidth / 2.f - c.size.x / 2;
+        std::set<float> xs, us;
+        for (const UiVertex& v : d.vertices) xs.insert(v.x - left), us.insert(v.u);
+        EXPECT_EQ(xs, c.xs) << c.size.x << "x" << c.size.y << " fill " << c.fill;
+        ASSERT_EQ(us.size(), c.us.size());
+        auto u = us.begin();
+        for (float expected : c.us) EXPECT_NEAR(*u++, expected, 1e-5f);
+        EXPECT_EQ(d.indices.size(), (c.fill < 1 ? 6u : 9u) * 6) << "quads";
     }
 }
 
