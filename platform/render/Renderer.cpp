@@ -200,6 +200,8 @@ struct Renderer::Impl {
         for (const std::string& path : Font::defaultPaths(contentDir))
             if ((fontLoaded = font.load(path, fontWhy))) break;
         if (!fontLoaded) log.error("font: " + fontWhy + "; texts are not drawn");
+        for (const std::string& path : Font::defaultBoldPaths(contentDir))
+            if (fontLoaded && font.loadBold(path, fontWhy)) break;
         glGenTextures(1, &atlas);
         glBindTexture(GL_TEXTURE_2D, atlas);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

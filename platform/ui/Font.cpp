@@ -35,36 +35,57 @@ std::vector<std::string> Font::defaultPaths(const std::string& contentDir) {
     return {contentDir + "/fonts/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 }
 
-bool Font::load(const std::string& path, std::string& why) {
+std::vector<std::string> Font::defaultBoldPaths(const std::string& contentDir) {
+    return {contentDir + "/fonts/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+}
+
+std::shared_ptr<const Font::Source> Font::read(const std::string& path, std::string& why) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return why = "cannot read " + path, false;
+    if (!in) return why = "cannot read " + path, nullptr;
     auto source = std::make_shared<Source>();
     source->ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     const unsigned char* data = source->ttf.data();
     if (source->ttf.size() < 12 || stbtt_GetNumberOfFonts(data) < 1 ||
         !stbtt_InitFont(&source->info, data, stbtt_GetFontOffsetForIndex(data, 0)))
-        return why = path + " is not a TrueType font", false;
+        return why = path + " is not a TrueType font", nullptr;
     stbtt_GetFontVMetrics(&source->info, &source->ascent, &source->descent, &source->gap);
-    if (source->ascent - source->descent <= 0) return why = path + " has no usable line height", false;
+    if (source->ascent - source->descent <= 0) return why = path + " has no usable line height", nullptr;
+    return source;
+}
+
+bool Font::load(const std::string& path, std::string& why) {
+    auto source = read(path, why);
+    if (!source) return false;
     faces_.clear();
     lastUse_.clear();
     source_ = std::move(source);
     return true;
 }
 
-std::shared_ptr<Font::Face> Font::face(int pixelSize) const {
+bool Font::loadBold(const std::string& path, std::string& why) {
+    auto source = read(path, why);
+    if (!source) return false;
+    faces_.clear();
+    lastUse_.clear();
+    bold_ = std::move(source);
+    return true;
+}
+
+std::shared_ptr<Font::Face> Font::face(int pixelSize, bool bold) const {
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
-    lastUse_[pixelSize] = ++uses_;
-    auto it = faces_.find(pixelSize);
+    bold = bold && bold_;
+    const int key = pixelSize * 2 + (bold ? 1 : 0);
+    lastUse_[key] = ++uses_;
+    auto it = faces_.find(key);
     if (it != faces_.end()) return it->second;
     if (faces_.size() >= kMaxFaces) {
         auto oldest = lastUse_.end();
         for (auto i = lastUse_.begin(); i != lastUse_.end(); ++i)
-            if (i->first != pixelSize && (oldest == lastUse_.end() || i->second < oldest->second)) oldest = i;
+            if (i->first != key && (oldest == lastUse_.end() || i->second < oldest->second)) oldest = i;
         faces_.erase(oldest->first);
         lastUse_.erase(oldest);
     }
-    return faces_.emplace(pixelSize, std::make_shared<Face>(source_, pixelSize)).first->second;
+    return faces_.emplace(key, std::make_shared<Face>(bold ? bold_ : source_, pixelSize)).first->second;
 }
 
 Font::Face::Face(std::shared_ptr<const Source> source, int pixelSize)

@@ -1,6 +1,7 @@
-// One font (stb_truetype), its glyphs rasterised at the pixel size each text
-// is drawn at, so large titles are as crisp as small labels. Each size has its
-// own atlas picture; the plain quads sample a small white atlas instead.
+// One font (stb_truetype) and, when there is one, its bold face; glyphs are
+// rasterised at the pixel size each text is drawn at, so large titles are as
+// crisp as small labels. Each size has its own atlas picture; the plain quads
+// sample a small white atlas instead.
 #pragma once
 
 #include "platform/core/Texture.h"
@@ -66,23 +67,31 @@ public:
     // Reads the TrueType file; on failure returns false with `why`.
     bool load(const std::string& path, std::string& why);
     bool loaded() const { return source_ != nullptr; }
+    // Reads the bold face that bold texts use (without one they are drawn
+    // twice, a pixel or so apart).
+    bool loadBold(const std::string& path, std::string& why);
+    bool hasBold() const { return bold_ != nullptr; }
 
     // The face of `pixelSize` (1 to kMaxPixelSize), made on first use. Faces
     // are a cache of a few sizes (the frame's thread builds them); one that is
     // let go lives on while a caller holds it.
-    std::shared_ptr<Face> face(int pixelSize) const;
+    std::shared_ptr<Face> face(int pixelSize, bool bold = false) const;
     float whiteU() const { return 0.5f; }
     float whiteV() const { return 0.5f; }
     const std::vector<std::uint8_t>& atlas() const { return white_; }
 
-    // The font the game uses: DejaVu Sans, from the content folder's fonts/ when
-    // it holds one, else where fonts-dejavu-core installs it.
+    // The font the game uses: DejaVu Sans (and DejaVu Sans Bold), from the
+    // content folder's fonts/ when it holds one, else where fonts-dejavu-core
+    // installs it.
     static std::vector<std::string> defaultPaths(const std::string& contentDir);
+    static std::vector<std::string> defaultBoldPaths(const std::string& contentDir);
 
 private:
-    std::shared_ptr<const Source> source_;
+    static std::shared_ptr<const Source> read(const std::string& path, std::string& why);
+
+    std::shared_ptr<const Source> source_, bold_;
     std::vector<std::uint8_t> white_ = std::vector<std::uint8_t>(kAtlasWidth * kAtlasHeight, 255);
-    mutable std::map<int, std::shared_ptr<Face>> faces_;
+    mutable std::map<int, std::shared_ptr<Face>> faces_; // by pixel size * 2, + 1 for bold
     mutable std::uint64_t uses_ = 0;
     mutable std::map<int, std::uint64_t> lastUse_;
 };

@@ -169,7 +169,7 @@ public:
         std::vector<float> stretch(chars.size(), 1.f);
         for (std::size_t i = 0; i < chars.size(); ++i) {
             float pixels = std::max(1.f, size * chars[i].sizeScale);
-            faces[i] = font_->face(static_cast<int>(std::lround(pixels)));
+            faces[i] = font_->face(static_cast<int>(std::lround(pixels)), chars[i].bold);
             if (pixels > Font::kMaxPixelSize) stretch[i] = pixels / faces[i]->pixelSize();
         }
         // Every glyph rasterised before any is placed; a face whose atlas
@@ -240,7 +240,7 @@ public:
                     float y1 = baseline - g.y0 * s, y0 = baseline - g.y1 * s;
                     use(atlas, clip);
                     clippedQuad(clip, x0, y0, x1, y1, u0, v0, u1, v1, c.color);
-                    if (c.bold) {
+                    if (c.bold && !font_->hasBold()) {
                         float d = std::max(1.f, std::round(size * c.sizeScale * 0.04f));
                         clippedQuad(clip, x0 + d, y0, x1 + d, y1, u0, v0, u1, v1, c.color);
                     }

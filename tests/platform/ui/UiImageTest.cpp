@@ -109,26 +109,31 @@ TEST_F(UiImageTest, LargeAndSmallTextsHaveSharpEdges) {
     GW_REQUIRE_VIEW();
     // A glyph scaled up from a smaller bitmap has soft edges several pixels
     // wide; one rasterised at its size goes from background to full within
-    // about a pixel. Across the stem of an 'l', left to right, at each size.
+    // about a pixel. Across the stem of an 'l', left to right, at each size,
+    // plain and bold (the bold face's stem is wider, and as sharp).
     for (int fontSize : {32, 60, 150}) {
-        UiScene scene;
-        scene.widget("Back", {0, 0}, {float(OffscreenView::kWidth), float(OffscreenView::kHeight)})
-            .addComponent<Image>()
-            ->color = {0, 0, 0, 1};
-        GameObject& o = scene.widget("Title", {0, 0}, {300, 220});
-        auto* text = o.addComponent<Text>();
-        text->text = "l";
-        text->fontSize = fontSize;
-        text->color = {1, 1, 1, 1};
-        Texture t = offscreenView().draw(scene.run.ctx);
-        int row = OffscreenView::kHeight / 2, full = 0, partial = 0;
-        for (int x = 0; x < OffscreenView::kWidth; ++x) {
-            int v = pixelAt(t, x, row).r;
-            full += v > 230;
-            partial += v > 25 && v <= 230;
+        int plainStem = 0;
+        for (const char* markup : {"l", "<b>l</b>"}) {
+            UiScene scene;
+            scene.widget("Back", {0, 0}, {float(OffscreenView::kWidth), float(OffscreenView::kHeight)})
+                .addComponent<Image>()
+                ->color = {0, 0, 0, 1};
+            GameObject& o = scene.widget("Title", {0, 0}, {300, 220});
+            auto* text = o.addComponent<Text>();
+            text->text = markup;
+            text->fontSize = fontSize;
+            text->color = {1, 1, 1, 1};
+            Texture t = offscreenView().draw(scene.run.ctx);
+            int row = OffscreenView::kHeight / 2, full = 0, partial = 0;
+            for (int x = 0; x < OffscreenView::kWidth; ++x) {
+                int v = pixelAt(t, x, row).r;
+                full += v > 230;
+                partial += v > 25 && v <= 230;
+            }
+            EXPECT_GT(full, plainStem) << markup << " at " << fontSize;
+            EXPECT_LE(partial, 2) << "soft stem edges: " << markup << " at " << fontSize;
+            plainStem = full;
         }
-        EXPECT_GT(full, 0) << fontSize;
-        EXPECT_LE(partial, 2) << "soft stem edges at size " << fontSize;
     }
 }
 
