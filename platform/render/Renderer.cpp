@@ -455,14 +455,17 @@ struct Renderer::Impl {
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-        // Pictures no widget showed for a while are let go.
+        // Pictures no widget showed for a while are let go, and at once those
+        // nothing but this cache holds any more (a text size's glyph atlas
+        // that grew, or a size no longer drawn): they can never be drawn again.
         for (auto it = uiTextures.begin(); it != uiTextures.end();)
-            if (frameNumber - it->second.lastUsed > 120) {
+            if (frameNumber - it->second.lastUsed > 120 || it->second.keep.use_count() == 1) {
                 glDeleteTextures(1, &it->second.id);
                 it = uiTextures.erase(it);
             } else {
                 ++it;
             }
+        stats.pictures = uiTextures.size();
     }
 
     static glm::mat4 shadowView(const ViewSetup& view, glm::vec3 sun, float aspect) {

@@ -137,6 +137,21 @@ TEST_F(UiImageTest, LargeAndSmallTextsHaveSharpEdges) {
     }
 }
 
+TEST_F(UiImageTest, ATextThatChangesSizeEveryFrameHoldsOnlyAFewAtlases) {
+    GW_REQUIRE_VIEW();
+    // As while a window is dragged larger: a new pixel size every frame. The
+    // atlases of sizes no longer drawn are let go, not kept for seconds.
+    GameObject& o = widget("Title", {0, 0}, {300, 200});
+    auto* text = o.addComponent<Text>();
+    text->text = "Level complete!";
+    text->color = {1, 1, 1, 1};
+    for (int size = 20; size < 80; ++size) {
+        text->fontSize = size;
+        offscreenView().renderer->render(run.ctx, OffscreenView::kWidth, OffscreenView::kHeight);
+    }
+    EXPECT_LE(offscreenView().renderer->stats().pictures, 30u);
+}
+
 TEST(SlicedImageTest, TheFrameKeepsItsSizeWhateverTheRectangle) {
     // frame.png is 64 x 64; a slice of 16 sprite pixels is a frame 16 / pixelsPerUnit units wide.
     struct Case {
