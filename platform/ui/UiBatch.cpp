@@ -73,13 +73,22 @@ public:
     }
 
     void image(const UiRect& r, Color c, std::shared_ptr<const Texture> texture, FillMethod method, float fill,
-               float frame = 0, float frameUv = 0) {
+               float frame = 0, float frameUv = 0, bool cover = false) {
         fill = std::isfinite(fill) ? std::clamp(fill, 0.f, 1.f) : 1;
         if (fill <= 0 || c.a <= 0) return;
         float mode = texture ? 1 : 0;
         use(texture, screen_);
         float u0 = texture ? 0 : whiteU(), u1 = texture ? 1 : whiteU();
         float v0 = texture ? 0 : whiteV(), v1 = texture ? 1 : whiteV();
+        if (texture && cover && frame <= 0 && r.width() > 0 && r.height() > 0 && texture->width > 0 &&
+            texture->height > 0) {
+            // The picture's middle at its own proportions, the overflow cut.
+            float shown = (r.width() / r.height()) / (float(texture->width) / texture->height);
+            if (shown < 1)
+                u0 = 0.5f - shown / 2, u1 = 0.5f + shown / 2;
+            else
+                v0 = 0.5f - 0.5f / shown, v1 = 0.5f + 0.5f / shown;
+        }
         if (texture && frame > 0 && (method == FillMethod::Horizontal || fill >= 1)) {
             sliced(r, c, fill, frame, frameUv, *texture);
         } else if (method == FillMethod::Horizontal || fill >= 1) {
@@ -87,7 +96,7 @@ public:
         } else if (method == FillMethod::Vertical) {
             quad(r.x0, r.y0, r.x1, r.y0 + r.height() * fill, u0, v1 - (v1 - v0) * fill, u1, v1, c, mode);
         } else {
-            radial(r, c, fill, mode, texture != nullptr);
+            radial(r, c, fill, mode, texture != nullptr, u0, v0, u1, v1);
         }
     }
 
@@ -113,7 +122,8 @@ public:
     }
 
     // A sector from the top, clockwise, through `fill` of a full turn.
-    void radial(const UiRect& r, Color c, float fill, float mode, bool textured) {
+    void radial(const UiRect& r, Color c, float fill, float mode, bool textured, float u0, float v0, float u1,
+                float v1) {
         float cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2, hw = r.width() / 2, hh = r.height() / 2;
         if (hw <= 0 || hh <= 0) return;
         std::vector<float> angles;
@@ -132,8 +142,8 @@ public:
             y = cy + dy * t;
         };
         auto uvOf = [&](float x, float y, float& u, float& v) {
-            u = textured ? (x - r.x0) / r.width() : whiteU();
-            v = textured ? 1 - (y - r.y0) / r.height() : whiteV();
+            u = textured ? u0 + (u1 - u0) * (x - r.x0) / r.width() : whiteU();
+            v = textured ? v0 + (v1 - v0) * (1 - (y - r.y0) / r.height()) : whiteV();
         };
         auto base = static_cast<std::uint32_t>(out_.vertices.size());
         float u, v;
@@ -281,7 +291,7 @@ UiDrawData buildUiDrawData(const Context& ctx, Vec2 screen, const Font* font, Sp
             float frameUv = std::isfinite(img->slice) ? std::max(img->slice, 0.f) : 0;
             float perUnit = std::isfinite(img->pixelsPerUnit) && img->pixelsPerUnit > 0 ? img->pixelsPerUnit : 1;
             b.image(n.rect, times(times(img->color, tint), groupAlpha), texture, img->fillMethod, img->fillAmount,
-                    frameUv / perUnit * n.scale, frameUv);
+                    frameUv / perUnit * n.scale, frameUv, img->cover);
         }
         if (auto* raw = o.getComponent<RawImage>(); raw && raw->enabled()) {
             std::shared_ptr<const Texture> texture = raw->texture;

@@ -17,7 +17,8 @@ void Image::describe(Describe<Image>& d) {
         .field("sprite", &Image::sprite)
         .field("fillMethod", &Image::fillMethod)
         .field("slice", &Image::slice)
-        .field("pixelsPerUnit", &Image::pixelsPerUnit);
+        .field("pixelsPerUnit", &Image::pixelsPerUnit)
+        .field("cover", &Image::cover);
 }
 
 void RawImage::describe(Describe<RawImage>& d) { d.field("color", &RawImage::color); }

@@ -42,6 +42,9 @@ public:
     // whole sprite stretches.
     float slice = 0;
     float pixelsPerUnit = 1; // sprite pixels to a canvas unit, for the frame's size on screen
+    // The sprite keeps its proportions and covers the whole rectangle, its
+    // middle shown and what overflows cut (a background on any screen shape).
+    bool cover = false;
     static void describe(Describe<Image>& d);
 };
 

@@ -188,6 +188,33 @@ TEST(SlicedImageTest, TheFrameKeepsItsSizeWhateverTheRectangle) {
     }
 }
 
+TEST(CoveringImageTest, ShowsTheMiddleOfItsSpriteAtItsOwnProportions) {
+    // frame.png is square: a wide rectangle shows its middle rows, a tall one its middle columns.
+    struct Case {
+        Vec2 size;
+        float u0, v0, u1, v1;
+    };
+    for (Case c :
+         {Case{{200, 100}, 0, 0.25f, 1, 0.75f}, Case{{100, 200}, 0.25f, 0, 0.75f, 1}, Case{{120, 120}, 0, 0, 1, 1}}) {
+        UiScene scene;
+        auto* image = scene.widget("Background", {0, 0}, c.size).addComponent<Image>();
+        image->sprite = "frame";
+        image->cover = true;
+        Log log;
+        SpriteCache sprites(std::string(GW_SOURCE_DIR) + "/tests/fixtures/ui/sprites", log);
+        UiDrawData d = buildUiDrawData(scene.run.ctx, {float(OffscreenView::kWidth), float(OffscreenView::kHeight)},
+                                       nullptr, sprites);
+        ASSERT_EQ(d.vertices.size(), 4u);
+        float u0 = 1, v0 = 1, u1 = 0, v1 = 0;
+        for (const UiVertex& v : d.vertices)
+            u0 = std::min(u0, v.u), u1 = std::max(u1, v.u), v0 = std::min(v0, v.v), v1 = std::max(v1, v.v);
+        EXPECT_NEAR(u0, c.u0, 1e-5f) << c.size.x << "x" << c.size.y;
+        EXPECT_NEAR(u1, c.u1, 1e-5f) << c.size.x << "x" << c.size.y;
+        EXPECT_NEAR(v0, c.v0, 1e-5f) << c.size.x << "x" << c.size.y;
+        EXPECT_NEAR(v1, c.v1, 1e-5f) << c.size.x << "x" << c.size.y;
+    }
+}
+
 TEST(RichTextTest, TagsAreNeverCharactersAndStyleWhatTheyEnclose) {
     auto chars =
         parseRichText("a<b>b</b><color=#00FF00>c</color><size=28>d</size><i>e</i><unknown>f", {1, 1, 1, 1}, 14);
