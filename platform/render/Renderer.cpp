@@ -200,6 +200,8 @@ struct Renderer::Impl {
         for (const std::string& path : Font::defaultPaths(contentDir))
             if ((fontLoaded = font.load(path, fontWhy))) break;
         if (!fontLoaded) log.error("font: " + fontWhy + "; texts are not drawn");
+        for (const std::string& path : Font::defaultBoldPaths(contentDir))
+            if (fontLoaded && font.loadBold(path, fontWhy)) break;
         glGenTextures(1, &atlas);
         glBindTexture(GL_TEXTURE_2D, atlas);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -453,14 +455,17 @@ struct Renderer::Impl {
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
-        // Pictures no widget showed for a while are let go.
+        // Pictures no widget showed for a while are let go, and at once those
+        // nothing but this cache holds any more (a text size's glyph atlas
+        // that grew, or a size no longer drawn): they can never be drawn again.
         for (auto it = uiTextures.begin(); it != uiTextures.end();)
-            if (frameNumber - it->second.lastUsed > 120) {
+            if (frameNumber - it->second.lastUsed > 120 || it->second.keep.use_count() == 1) {
                 glDeleteTextures(1, &it->second.id);
                 it = uiTextures.erase(it);
             } else {
                 ++it;
             }
+        stats.pictures = uiTextures.size();
     }
 
     static glm::mat4 shadowView(const ViewSetup& view, glm::vec3 sun, float aspect) {

@@ -33,6 +33,7 @@ struct RenderStats {
     std::size_t drawCalls = 0; // this frame, shadow pass included
     int samples = 0;           // multisampling of the frame
     bool es = false;           // drawn through OpenGL ES
+    std::size_t pictures = 0;  // UI pictures (sprites, glyph atlases) held on the GPU after the frame
 };
 
 class Renderer {

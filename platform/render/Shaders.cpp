@@ -117,8 +117,8 @@ void main() {
 }
 )";
 
-// Mode 0: the atlas's coverage (glyphs; its white corner for plain quads);
-// 1: the command's picture; 2: a smooth-edged disc over the quad.
+// Mode 0: the white atlas's coverage (plain quads); 1: the command's picture
+// (images, and the glyph atlas of a text's size); 2: a smooth-edged disc over the quad.
 const char* const uiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;

@@ -1,82 +1,174 @@
-// Baking the glyph atlas with stb_truetype (Debian's libstb holds the code).
+// Rasterising glyphs per pixel size with stb_truetype (Debian's libstb holds
+// the code) and packing them into each size's atlas, shelf by shelf.
 #include "platform/ui/Font.h"
 
-#include <stb/stb_rect_pack.h>
 #include <stb/stb_truetype.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
 namespace gw {
 
+struct Font::Source {
+    std::vector<unsigned char> ttf;
+    stbtt_fontinfo info{};
+    int ascent = 0, descent = 0, gap = 0;
+};
+
+namespace {
+
+constexpr int kPad = 1; // empty pixels kept around each glyph, so filtering never bleeds
+constexpr int kMaxAtlasRows = 4096;
+constexpr std::size_t kMaxFaces = 24; // sizes kept at once; the one used longest ago goes first
+
+int powerOfTwoAtLeast(int n) {
+    int p = 1;
+    while (p < n) p *= 2;
+    return p;
+}
+
+} // namespace
+
 std::vector<std::string> Font::defaultPaths(const std::string& contentDir) {
     return {contentDir + "/fonts/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 }
 
-bool Font::load(const std::string& path, std::string& why) {
+std::vector<std::string> Font::defaultBoldPaths(const std::string& contentDir) {
+    return {contentDir + "/fonts/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+}
+
+std::shared_ptr<const Font::Source> Font::read(const std::string& path, std::string& why) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return why = "cannot read " + path, false;
-    std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    stbtt_fontinfo info;
-    if (ttf.size() < 12 || stbtt_GetNumberOfFonts(ttf.data()) < 1 || !stbtt_InitFont(&info, ttf.data(), 0))
-        return why = path + " is not a TrueType font", false;
+    if (!in) return why = "cannot read " + path, nullptr;
+    auto source = std::make_shared<Source>();
+    source->ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const unsigned char* data = source->ttf.data();
+    if (source->ttf.size() < 12 || stbtt_GetNumberOfFonts(data) < 1 ||
+        !stbtt_InitFont(&source->info, data, stbtt_GetFontOffsetForIndex(data, 0)))
+        return why = path + " is not a TrueType font", nullptr;
+    stbtt_GetFontVMetrics(&source->info, &source->ascent, &source->descent, &source->gap);
+    if (source->ascent - source->descent <= 0) return why = path + " has no usable line height", nullptr;
+    return source;
+}
 
-    // Printable ASCII, Latin-1 and Latin Extended-A, general punctuation, the euro sign.
-    struct Range {
-        int first, count;
-    };
-    const Range ranges[] = {{32, 95}, {160, 224}, {0x2010, 0x18}, {0x20AC, 1}};
-    std::vector<std::uint8_t> pixels(std::size_t(kAtlasWidth) * kAtlasHeight, 0);
-    stbtt_pack_context pack;
-    if (!stbtt_PackBegin(&pack, pixels.data(), kAtlasWidth, 1024, kAtlasWidth, 1, nullptr))
-        return why = "cannot start the glyph atlas", false;
-    stbtt_PackSetOversampling(&pack, 1, 1);
-    std::vector<std::vector<stbtt_packedchar>> chars;
-    std::vector<stbtt_pack_range> packRanges;
-    for (const Range& r : ranges) chars.emplace_back(r.count);
-    for (std::size_t i = 0; i < std::size(ranges); ++i) {
-        stbtt_pack_range pr{};
-        pr.font_size = kBakeSize;
-        pr.first_unicode_codepoint_in_range = ranges[i].first;
-        pr.num_chars = ranges[i].count;
-        pr.chardata_for_range = chars[i].data();
-        packRanges.push_back(pr);
-    }
-    int ok = stbtt_PackFontRanges(&pack, ttf.data(), 0, packRanges.data(), static_cast<int>(packRanges.size()));
-    stbtt_PackEnd(&pack);
-    if (!ok) return why = "the glyphs of " + path + " do not fit the atlas", false;
-    for (int y = 1024; y < kAtlasHeight; ++y)
-        for (int x = 0; x < 4; ++x) pixels[std::size_t(y) * kAtlasWidth + x] = 255;
-
-    glyphs_.clear();
-    for (std::size_t i = 0; i < std::size(ranges); ++i)
-        for (int k = 0; k < ranges[i].count; ++k) {
-            const stbtt_packedchar& p = chars[i][k];
-            Glyph g{p.xoff,
-                    p.yoff,
-                    p.xoff2,
-                    p.yoff2,
-                    p.x0 / float(kAtlasWidth),
-                    p.y0 / float(kAtlasHeight),
-                    p.x1 / float(kAtlasWidth),
-                    p.y1 / float(kAtlasHeight),
-                    p.xadvance};
-            glyphs_[char32_t(ranges[i].first + k)] = g;
-        }
-    int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-    float scale = stbtt_ScaleForPixelHeight(&info, kBakeSize);
-    ascent_ = ascent * scale;
-    lineHeight_ = (ascent - descent + gap) * scale;
-    atlas_ = std::move(pixels);
+bool Font::load(const std::string& path, std::string& why) {
+    auto source = read(path, why);
+    if (!source) return false;
+    faces_.clear();
+    lastUse_.clear();
+    source_ = std::move(source);
     return true;
 }
 
-const Font::Glyph* Font::glyph(char32_t code) const {
-    if (auto it = glyphs_.find(code); it != glyphs_.end()) return &it->second;
-    if (code == U'\u00A0') code = U' ';
-    auto it = glyphs_.find(U'?');
-    return it == glyphs_.end() ? nullptr : &it->second;
+bool Font::loadBold(const std::string& path, std::string& why) {
+    auto source = read(path, why);
+    if (!source) return false;
+    faces_.clear();
+    lastUse_.clear();
+    bold_ = std::move(source);
+    return true;
+}
+
+std::shared_ptr<Font::Face> Font::face(int pixelSize, bool bold) const {
+    pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
+    bold = bold && bold_;
+    const int key = pixelSize * 2 + (bold ? 1 : 0);
+    lastUse_[key] = ++uses_;
+    auto it = faces_.find(key);
+    if (it != faces_.end()) return it->second;
+    if (faces_.size() >= kMaxFaces) {
+        auto oldest = lastUse_.end();
+        for (auto i = lastUse_.begin(); i != lastUse_.end(); ++i)
+            if (i->first != key && (oldest == lastUse_.end() || i->second < oldest->second)) oldest = i;
+        faces_.erase(oldest->first);
+        lastUse_.erase(oldest);
+    }
+    return faces_.emplace(key, std::make_shared<Face>(bold ? bold_ : source_, pixelSize)).first->second;
+}
+
+Font::Face::Face(std::shared_ptr<const Source> source, int pixelSize)
+    : source_(std::move(source)), pixelSize_(pixelSize) {
+    scale_ = stbtt_ScaleForPixelHeight(&source_->info, float(pixelSize));
+    ascent_ = source_->ascent * scale_;
+    lineHeight_ = (source_->ascent - source_->descent + source_->gap) * scale_;
+    // About a dozen glyphs a shelf.
+    width_ = std::clamp(powerOfTwoAtLeast(pixelSize * 12), 256, 2048);
+    reset();
+}
+
+void Font::Face::reset() {
+    height_ = std::min(kMaxAtlasRows, powerOfTwoAtLeast(2 * (pixelSize_ + 2 * kPad) + 2));
+    coverage_.assign(std::size_t(width_) * height_, 0);
+    glyphs_.clear();
+    shelfX_ = shelfY_ = shelfHeight_ = 0;
+    texture_.reset();
+    ++generation_;
+}
+
+bool Font::Face::place(int w, int h, int& x, int& y) {
+    w += 2 * kPad;
+    h += 2 * kPad;
+    if (w > width_) return false;
+    if (shelfX_ + w > width_) {
+        shelfY_ += shelfHeight_;
+        shelfX_ = shelfHeight_ = 0;
+    }
+    while (shelfY_ + h > height_) {
+        if (height_ >= kMaxAtlasRows) return false;
+        height_ = std::min(kMaxAtlasRows, height_ * 2);
+        coverage_.resize(std::size_t(width_) * height_, 0);
+    }
+    x = shelfX_ + kPad;
+    y = shelfY_ + kPad;
+    shelfX_ += w;
+    shelfHeight_ = std::max(shelfHeight_, h);
+    return true;
+}
+
+const Font::Glyph& Font::Face::glyph(char32_t code) {
+    if (auto it = glyphs_.find(code); it != glyphs_.end()) return it->second;
+    const stbtt_fontinfo& info = source_->info;
+    int index = stbtt_FindGlyphIndex(&info, int(code));
+    if (index == 0 && code != U'?') {
+        // A code the font lacks shows as '?' (a no-break space as a space).
+        Glyph stand = glyph(code == U'\u00A0' ? U' ' : U'?');
+        return glyphs_[code] = stand;
+    }
+    Glyph g;
+    int advance = 0, bearing = 0;
+    stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
+    g.advance = advance * scale_;
+    stbtt_GetGlyphBitmapBox(&info, index, scale_, scale_, &g.x0, &g.y0, &g.x1, &g.y1);
+    int w = g.x1 - g.x0, h = g.y1 - g.y0;
+    if (w > 0 && h > 0) {
+        if (!place(w, h, g.atlasX, g.atlasY)) {
+            reset(); // full: start again with this glyph; the texts of the frame ask again
+            if (!place(w, h, g.atlasX, g.atlasY)) return glyphs_[code] = Glyph{0, 0, 0, 0, 0, 0, g.advance};
+        }
+        stbtt_MakeGlyphBitmap(&info, &coverage_[std::size_t(g.atlasY) * width_ + g.atlasX], w, h, width_, scale_,
+                              scale_, index);
+        texture_.reset();
+    } else {
+        g.x1 = g.x0;
+        g.y1 = g.y0;
+    }
+    return glyphs_[code] = g;
+}
+
+std::shared_ptr<const Texture> Font::Face::texture() {
+    if (texture_) return texture_;
+    auto t = std::make_shared<Texture>();
+    t->width = width_;
+    t->height = height_;
+    t->rgba.resize(coverage_.size() * 4);
+    for (std::size_t i = 0; i < coverage_.size(); ++i) {
+        t->rgba[i * 4] = t->rgba[i * 4 + 1] = t->rgba[i * 4 + 2] = 255;
+        t->rgba[i * 4 + 3] = coverage_[i];
+    }
+    texture_ = std::move(t);
+    return texture_;
 }
 
 } // namespace gw

@@ -55,14 +55,16 @@ public:
     }
 
     // A glyph cut to `clip` (its texture coordinates cut alike), so no glyph
-    // pixel falls outside its text's rectangle whatever the scissor does.
-    void clippedQuad(const UiRect& clip, float x0, float y0, float x1, float y1, const Font::Glyph& g, Color c) {
+    // pixel falls outside its text's rectangle whatever the scissor does. The
+    // glyph's atlas rectangle is (u0,v0) at the top left to (u1,v1).
+    void clippedQuad(const UiRect& clip, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                     Color c) {
         float cx0 = std::max(x0, clip.x0), cx1 = std::min(x1, clip.x1);
         float cy0 = std::max(y0, clip.y0), cy1 = std::min(y1, clip.y1);
         if (cx1 <= cx0 || cy1 <= cy0) return;
-        auto u = [&](float x) { return g.u0 + (g.u1 - g.u0) * (x - x0) / (x1 - x0); };
-        auto v = [&](float y) { return g.v0 + (g.v1 - g.v0) * (y1 - y) / (y1 - y0); }; // v runs down
-        quad(cx0, cy0, cx1, cy1, u(cx0), v(cy1), u(cx1), v(cy0), c, 0);
+        auto u = [&](float x) { return u0 + (u1 - u0) * (x - x0) / (x1 - x0); };
+        auto v = [&](float y) { return v0 + (v1 - v0) * (y1 - y) / (y1 - y0); }; // v runs down
+        quad(cx0, cy0, cx1, cy1, u(cx0), v(cy1), u(cx1), v(cy0), c, 1);
     }
 
     void solid(const UiRect& r, Color c) {
@@ -70,24 +72,58 @@ public:
         quad(r.x0, r.y0, r.x1, r.y1, whiteU(), whiteV(), whiteU(), whiteV(), c, 0);
     }
 
-    void image(const UiRect& r, Color c, std::shared_ptr<const Texture> texture, FillMethod method, float fill) {
+    void image(const UiRect& r, Color c, std::shared_ptr<const Texture> texture, FillMethod method, float fill,
+               float frame = 0, float frameUv = 0, bool cover = false) {
         fill = std::isfinite(fill) ? std::clamp(fill, 0.f, 1.f) : 1;
         if (fill <= 0 || c.a <= 0) return;
         float mode = texture ? 1 : 0;
         use(texture, screen_);
         float u0 = texture ? 0 : whiteU(), u1 = texture ? 1 : whiteU();
         float v0 = texture ? 0 : whiteV(), v1 = texture ? 1 : whiteV();
-        if (method == FillMethod::Horizontal || fill >= 1) {
+        if (texture && cover && frame <= 0 && r.width() > 0 && r.height() > 0 && texture->width > 0 &&
+            texture->height > 0) {
+            // The picture's middle at its own proportions, the overflow cut.
+            float shown = (r.width() / r.height()) / (float(texture->width) / texture->height);
+            if (shown < 1)
+                u0 = 0.5f - shown / 2, u1 = 0.5f + shown / 2;
+            else
+                v0 = 0.5f - 0.5f / shown, v1 = 0.5f + 0.5f / shown;
+        }
+        if (texture && frame > 0 && (method == FillMethod::Horizontal || fill >= 1)) {
+            sliced(r, c, fill, frame, frameUv, *texture);
+        } else if (method == FillMethod::Horizontal || fill >= 1) {
             quad(r.x0, r.y0, r.x0 + r.width() * fill, r.y1, u0, v0, u0 + (u1 - u0) * fill, v1, c, mode);
         } else if (method == FillMethod::Vertical) {
             quad(r.x0, r.y0, r.x1, r.y0 + r.height() * fill, u0, v1 - (v1 - v0) * fill, u1, v1, c, mode);
         } else {
-            radial(r, c, fill, mode, texture != nullptr);
+            radial(r, c, fill, mode, texture != nullptr, u0, v0, u1, v1);
         }
     }
 
+    // Nine quads: a frame `frame` pixels wide on screen from the sprite's
+    // border `frameUv` texels wide, its corners unstretched; a horizontal fill
+    // cuts the nine at its edge.
+    void sliced(const UiRect& r, Color c, float fill, float frame, float frameUv, const Texture& t) {
+        // A rectangle narrower than two frames takes a thinner one, the whole
+        // border drawn smaller (a thin bar keeps round ends).
+        float f = std::min({frame, r.width() / 2, r.height() / 2});
+        if (f <= 0) return;
+        float tu = std::min(frameUv / t.width, 0.5f), tv = std::min(frameUv / t.height, 0.5f);
+        const float xs[] = {r.x0, r.x0 + f, r.x1 - f, r.x1}, us[] = {0, tu, 1 - tu, 1};
+        const float ys[] = {r.y1, r.y1 - f, r.y0 + f, r.y0}, vs[] = {0, tv, 1 - tv, 1}; // top to bottom
+        float cut = r.x0 + r.width() * fill;
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col) {
+                float x0 = xs[col], x1 = std::min(xs[col + 1], cut);
+                if (x1 <= x0) continue;
+                float u1 = us[col] + (us[col + 1] - us[col]) * (x1 - x0) / (xs[col + 1] - x0);
+                quad(x0, ys[row + 1], x1, ys[row], us[col], vs[row], u1, vs[row + 1], c, 1);
+            }
+    }
+
     // A sector from the top, clockwise, through `fill` of a full turn.
-    void radial(const UiRect& r, Color c, float fill, float mode, bool textured) {
+    void radial(const UiRect& r, Color c, float fill, float mode, bool textured, float u0, float v0, float u1,
+                float v1) {
         float cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2, hw = r.width() / 2, hh = r.height() / 2;
         if (hw <= 0 || hh <= 0) return;
         std::vector<float> angles;
@@ -106,8 +142,8 @@ public:
             y = cy + dy * t;
         };
         auto uvOf = [&](float x, float y, float& u, float& v) {
-            u = textured ? (x - r.x0) / r.width() : whiteU();
-            v = textured ? 1 - (y - r.y0) / r.height() : whiteV();
+            u = textured ? u0 + (u1 - u0) * (x - r.x0) / r.width() : whiteU();
+            v = textured ? v0 + (v1 - v0) * (1 - (y - r.y0) / r.height()) : whiteV();
         };
         auto base = static_cast<std::uint32_t>(out_.vertices.size());
         float u, v;
@@ -136,24 +172,43 @@ public:
         base.a *= alpha;
         std::vector<StyledChar> chars = parseRichText(t.text, base, t.fontSize);
         float size = std::clamp(float(t.fontSize), 1.f, 500.f) * scale;
-        float px = size / Font::kBakeSize;
+        // Each character is drawn from the face of the pixel size it shows at
+        // (beyond the largest face, that one stretched), so it is never a
+        // smaller bitmap scaled up.
+        std::vector<std::shared_ptr<Font::Face>> faces(chars.size());
+        std::vector<float> stretch(chars.size(), 1.f);
+        for (std::size_t i = 0; i < chars.size(); ++i) {
+            float pixels = std::max(1.f, size * chars[i].sizeScale);
+            faces[i] = font_->face(static_cast<int>(std::lround(pixels)), chars[i].bold);
+            if (pixels > Font::kMaxPixelSize) stretch[i] = pixels / faces[i]->pixelSize();
+        }
+        // Every glyph rasterised before any is placed; a face whose atlas
+        // filled up and started again is asked again.
+        for (int pass = 0; pass < 3; ++pass) {
+            std::vector<int> before;
+            for (const auto& f : faces) before.push_back(f->generation());
+            for (std::size_t i = 0; i < chars.size(); ++i) faces[i]->glyph(chars[i].code);
+            bool stable = true;
+            for (std::size_t i = 0; i < faces.size(); ++i) stable = stable && faces[i]->generation() == before[i];
+            if (stable) break;
+        }
         // Lines: break at '\n', and at the last space before the width runs out.
         struct Line {
             std::size_t first, last; // [first, last)
             float width, height;
         };
         std::vector<Line> lines;
-        auto advanceOf = [&](const StyledChar& c) {
-            const Font::Glyph* g = font_->glyph(c.code);
-            return g ? g->advance * px * c.sizeScale : 0.f;
-        };
+        std::shared_ptr<Font::Face> plain = font_->face(static_cast<int>(std::lround(std::max(1.f, size))));
+        const float plainHeight = plain->lineHeight() * std::max(1.f, size / plain->pixelSize());
+        const float ascentShare = plain->ascent() / plain->lineHeight();
+        auto advanceOf = [&](std::size_t i) { return faces[i]->glyph(chars[i].code).advance * stretch[i]; };
         std::size_t start = 0;
         while (start <= chars.size()) {
             float width = 0, height = 0;
             std::size_t i = start, lastSpace = std::string::npos;
             float widthAtSpace = 0;
             for (; i < chars.size() && chars[i].code != U'\n'; ++i) {
-                float a = advanceOf(chars[i]);
+                float a = advanceOf(i);
                 if (t.wrap && width + a > r.width() && i > start && chars[i].code != U' ' &&
                     lastSpace != std::string::npos) {
                     i = lastSpace;
@@ -162,9 +217,9 @@ public:
                 }
                 if (chars[i].code == U' ') lastSpace = i, widthAtSpace = width;
                 width += a;
-                height = std::max(height, font_->lineHeight() * px * chars[i].sizeScale);
+                height = std::max(height, faces[i]->lineHeight() * stretch[i]);
             }
-            if (height == 0) height = font_->lineHeight() * px;
+            if (height == 0) height = plainHeight;
             lines.push_back({start, i, width, height});
             start = i + 1; // past the '\n' or the space the line broke at
             if (i >= chars.size()) break;
@@ -176,24 +231,31 @@ public:
         float top = row == 0 ? r.y1 : row == 1 ? (r.y0 + r.y1 + total) / 2 : r.y0 + total;
         UiRect clip{std::max(r.x0, 0.f), std::max(r.y0, 0.f), std::min(r.x1, screen_.x1), std::min(r.y1, screen_.y1)};
         if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return;
-        use(nullptr, clip);
         for (const Line& l : lines) {
             float x = column == 0 ? r.x0 : column == 1 ? (r.x0 + r.x1 - l.width) / 2 : r.x1 - l.width;
-            float baseline = top - font_->ascent() * (l.height / font_->lineHeight());
+            // Whole pixels for the baseline and each glyph's left edge: the
+            // atlas's texels land on the screen's pixels one to one.
+            float baseline = std::round(top - ascentShare * l.height);
             for (std::size_t i = l.first; i < l.last; ++i) {
                 const StyledChar& c = chars[i];
-                const Font::Glyph* g = font_->glyph(c.code);
-                if (!g) continue;
-                float s = px * c.sizeScale;
-                if (g->x1 > g->x0) {
-                    float x0 = x + g->x0 * s, x1 = x + g->x1 * s, y1 = baseline - g->y0 * s, y0 = baseline - g->y1 * s;
-                    clippedQuad(clip, x0, y0, x1, y1, *g, c.color);
-                    if (c.bold) {
-                        float d = std::max(1.f, size * 0.04f);
-                        clippedQuad(clip, x0 + d, y0, x1 + d, y1, *g, c.color);
+                Font::Face& face = *faces[i];
+                const Font::Glyph& g = face.glyph(c.code);
+                float s = stretch[i];
+                if (g.x1 > g.x0) {
+                    std::shared_ptr<const Texture> atlas = face.texture();
+                    float w = float(atlas->width), h = float(atlas->height);
+                    float u0 = g.atlasX / w, u1 = (g.atlasX + g.x1 - g.x0) / w;
+                    float v0 = g.atlasY / h, v1 = (g.atlasY + g.y1 - g.y0) / h;
+                    float x0 = (s == 1 ? std::round(x) : x) + g.x0 * s, x1 = x0 + (g.x1 - g.x0) * s;
+                    float y1 = baseline - g.y0 * s, y0 = baseline - g.y1 * s;
+                    use(atlas, clip);
+                    clippedQuad(clip, x0, y0, x1, y1, u0, v0, u1, v1, c.color);
+                    if (c.bold && !font_->hasBold()) {
+                        float d = std::max(1.f, std::round(size * c.sizeScale * 0.04f));
+                        clippedQuad(clip, x0 + d, y0, x1 + d, y1, u0, v0, u1, v1, c.color);
                     }
                 }
-                x += g->advance * s;
+                x += g.advance * s;
             }
             top -= l.height;
         }
@@ -226,7 +288,10 @@ UiDrawData buildUiDrawData(const Context& ctx, Vec2 screen, const Font* font, Sp
         Color groupAlpha{1, 1, 1, n.alpha};
         if (auto* img = o.getComponent<Image>(); img && img->enabled()) {
             auto texture = img->sprite.empty() ? nullptr : sprites.get(img->sprite);
-            b.image(n.rect, times(times(img->color, tint), groupAlpha), texture, img->fillMethod, img->fillAmount);
+            float frameUv = std::isfinite(img->slice) ? std::max(img->slice, 0.f) : 0;
+            float perUnit = std::isfinite(img->pixelsPerUnit) && img->pixelsPerUnit > 0 ? img->pixelsPerUnit : 1;
+            b.image(n.rect, times(times(img->color, tint), groupAlpha), texture, img->fillMethod, img->fillAmount,
+                    frameUv / perUnit * n.scale, frameUv, img->cover);
         }
         if (auto* raw = o.getComponent<RawImage>(); raw && raw->enabled()) {
             std::shared_ptr<const Texture> texture = raw->texture;

@@ -1,7 +1,7 @@
 // The widgets of a frame as batched quads: one vertex list, one index list and
-// a few draw commands, each naming its texture (none: the glyph atlas) and the
-// scissor rectangle it is clipped to. Built from the model each frame; the
-// renderer only uploads and draws it.
+// a few draw commands, each naming its texture (a picture, or the glyph atlas
+// of a text's size; none: plain quads only) and the scissor rectangle it is
+// clipped to. Built from the model each frame; the renderer only draws it.
 #pragma once
 
 #include "platform/core/Math.h"
@@ -22,7 +22,7 @@ struct UiVertex {
     float x, y; // pixels, origin at the bottom left
     float u, v;
     float r, g, b, a;
-    float mode; // 0: atlas alpha (texts and plain quads), 1: the command's texture, 2: a disc
+    float mode; // 0: the white atlas (plain quads), 1: the command's texture (pictures, glyphs), 2: a disc
 };
 
 struct UiCommand {

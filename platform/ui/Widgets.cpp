@@ -15,7 +15,10 @@ void Image::describe(Describe<Image>& d) {
     d.field("color", &Image::color)
         .field("fillAmount", &Image::fillAmount)
         .field("sprite", &Image::sprite)
-        .field("fillMethod", &Image::fillMethod);
+        .field("fillMethod", &Image::fillMethod)
+        .field("slice", &Image::slice)
+        .field("pixelsPerUnit", &Image::pixelsPerUnit)
+        .field("cover", &Image::cover);
 }
 
 void RawImage::describe(Describe<RawImage>& d) { d.field("color", &RawImage::color); }

@@ -36,6 +36,15 @@ public:
     float fillAmount = 1; // 0..1, how much of the image a filled image shows
     std::string sprite;   // a picture of content/sprites/ (NAME.png); empty: plain colour
     FillMethod fillMethod = FillMethod::Horizontal;
+    // A frame this many sprite pixels wide keeps its size when the image is
+    // stretched (corners as they are, edges stretched along, the middle both
+    // ways): rounded buttons and panels of any size from one sprite. 0: the
+    // whole sprite stretches.
+    float slice = 0;
+    float pixelsPerUnit = 1; // sprite pixels to a canvas unit, for the frame's size on screen
+    // The sprite keeps its proportions and covers the whole rectangle, its
+    // middle shown and what overflows cut (a background on any screen shape).
+    bool cover = false;
     static void describe(Describe<Image>& d);
 };
 

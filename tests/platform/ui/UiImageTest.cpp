@@ -2,8 +2,13 @@
 // draws glyphs inside its rectangle only and never its markup.
 #include "../render/OffscreenView.h"
 
+#include "platform/core/Log.h"
 #include "platform/ui/RichText.h"
+#include "platform/ui/SpriteCache.h"
+#include "platform/ui/UiBatch.h"
 #include "platform/ui/Widgets.h"
+
+#include <set>
 
 namespace gw::test {
 namespace {
@@ -98,6 +103,116 @@ TEST_F(UiImageTest, ATextDrawsGlyphsInsideItsRectangleOnly) {
                 ASSERT_FALSE(changed) << "a glyph pixel outside the rectangle at " << x << "," << y;
         }
     EXPECT_GT(glyphPixels, 150 * 60 / 20);
+}
+
+TEST_F(UiImageTest, LargeAndSmallTextsHaveSharpEdges) {
+    GW_REQUIRE_VIEW();
+    // A glyph scaled up from a smaller bitmap has soft edges several pixels
+    // wide; one rasterised at its size goes from background to full within
+    // about a pixel. Across the stem of an 'l', left to right, at each size,
+    // plain and bold (the bold face's stem is wider, and as sharp).
+    for (int fontSize : {32, 60, 150}) {
+        int plainStem = 0;
+        for (const char* markup : {"l", "<b>l</b>"}) {
+            UiScene scene;
+            scene.widget("Back", {0, 0}, {float(OffscreenView::kWidth), float(OffscreenView::kHeight)})
+                .addComponent<Image>()
+                ->color = {0, 0, 0, 1};
+            GameObject& o = scene.widget("Title", {0, 0}, {300, 220});
+            auto* text = o.addComponent<Text>();
+            text->text = markup;
+            text->fontSize = fontSize;
+            text->color = {1, 1, 1, 1};
+            Texture t = offscreenView().draw(scene.run.ctx);
+            int row = OffscreenView::kHeight / 2, full = 0, partial = 0;
+            for (int x = 0; x < OffscreenView::kWidth; ++x) {
+                int v = pixelAt(t, x, row).r;
+                full += v > 230;
+                partial += v > 25 && v <= 230;
+            }
+            EXPECT_GT(full, plainStem) << markup << " at " << fontSize;
+            EXPECT_LE(partial, 2) << "soft stem edges: " << markup << " at " << fontSize;
+            plainStem = full;
+        }
+    }
+}
+
+TEST_F(UiImageTest, ATextThatChangesSizeEveryFrameHoldsOnlyAFewAtlases) {
+    GW_REQUIRE_VIEW();
+    // As while a window is dragged larger: a new pixel size every frame. The
+    // atlases of sizes no longer drawn are let go, not kept for seconds.
+    GameObject& o = widget("Title", {0, 0}, {300, 200});
+    auto* text = o.addComponent<Text>();
+    text->text = "Level complete!";
+    text->color = {1, 1, 1, 1};
+    for (int size = 20; size < 80; ++size) {
+        text->fontSize = size;
+        offscreenView().renderer->render(run.ctx, OffscreenView::kWidth, OffscreenView::kHeight);
+    }
+    EXPECT_LE(offscreenView().renderer->stats().pictures, 30u);
+}
+
+TEST(SlicedImageTest, TheFrameKeepsItsSizeWhateverTheRectangle) {
+    // frame.png is 64 x 64; a slice of 16 sprite pixels is a frame 16 / pixelsPerUnit units wide.
+    struct Case {
+        Vec2 size;
+        float pixelsPerUnit, fill;
+        std::set<float> xs, us; // every x (from the rectangle's left) and u the quads use
+    };
+    const Case cases[] = {
+        {{200, 80}, 1, 1, {0, 16, 184, 200}, {0, 0.25f, 0.75f, 1}},
+        {{200, 80}, 2, 1, {0, 8, 192, 200}, {0, 0.25f, 0.75f, 1}},
+        {{200, 20}, 1, 1, {0, 10, 190, 200}, {0, 0.25f, 0.75f, 1}}, // thinner than two frames: all of it, smaller
+        {{200, 80}, 1, 0.5f, {0, 16, 100}, {0, 0.25f, 0.5f}},       // cut in the middle part
+    };
+    for (const Case& c : cases) {
+        UiScene scene;
+        GameObject& o = scene.widget("Button", {0, 0}, c.size);
+        auto* image = o.addComponent<Image>();
+        image->sprite = "frame";
+        image->slice = 16;
+        image->pixelsPerUnit = c.pixelsPerUnit;
+        image->fillAmount = c.fill;
+        Log log;
+        SpriteCache sprites(std::string(GW_SOURCE_DIR) + "/tests/fixtures/ui/sprites", log);
+        UiDrawData d = buildUiDrawData(scene.run.ctx, {float(OffscreenView::kWidth), float(OffscreenView::kHeight)},
+                                       nullptr, sprites);
+        float left = OffscreenView::kWidth / 2.f - c.size.x / 2;
+        std::set<float> xs, us;
+        for (const UiVertex& v : d.vertices) xs.insert(v.x - left), us.insert(v.u);
+        EXPECT_EQ(xs, c.xs) << c.size.x << "x" << c.size.y << " fill " << c.fill;
+        ASSERT_EQ(us.size(), c.us.size());
+        auto u = us.begin();
+        for (float expected : c.us) EXPECT_NEAR(*u++, expected, 1e-5f);
+        EXPECT_EQ(d.indices.size(), (c.fill < 1 ? 6u : 9u) * 6) << "quads";
+    }
+}
+
+TEST(CoveringImageTest, ShowsTheMiddleOfItsSpriteAtItsOwnProportions) {
+    // frame.png is square: a wide rectangle shows its middle rows, a tall one its middle columns.
+    struct Case {
+        Vec2 size;
+        float u0, v0, u1, v1;
+    };
+    for (Case c :
+         {Case{{200, 100}, 0, 0.25f, 1, 0.75f}, Case{{100, 200}, 0.25f, 0, 0.75f, 1}, Case{{120, 120}, 0, 0, 1, 1}}) {
+        UiScene scene;
+        auto* image = scene.widget("Background", {0, 0}, c.size).addComponent<Image>();
+        image->sprite = "frame";
+        image->cover = true;
+        Log log;
+        SpriteCache sprites(std::string(GW_SOURCE_DIR) + "/tests/fixtures/ui/sprites", log);
+        UiDrawData d = buildUiDrawData(scene.run.ctx, {float(OffscreenView::kWidth), float(OffscreenView::kHeight)},
+                                       nullptr, sprites);
+        ASSERT_EQ(d.vertices.size(), 4u);
+        float u0 = 1, v0 = 1, u1 = 0, v1 = 0;
+        for (const UiVertex& v : d.vertices)
+            u0 = std::min(u0, v.u), u1 = std::max(u1, v.u), v0 = std::min(v0, v.v), v1 = std::max(v1, v.v);
+        EXPECT_NEAR(u0, c.u0, 1e-5f) << c.size.x << "x" << c.size.y;
+        EXPECT_NEAR(u1, c.u1, 1e-5f) << c.size.x << "x" << c.size.y;
+        EXPECT_NEAR(v0, c.v0, 1e-5f) << c.size.x << "x" << c.size.y;
+        EXPECT_NEAR(v1, c.v1, 1e-5f) << c.size.x << "x" << c.size.y;
+    }
 }
 
 TEST(RichTextTest, TagsAreNeverCharactersAndStyleWhatTheyEnclose) {
