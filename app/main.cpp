@@ -49,20 +49,13 @@ int main(int argc, char** argv) {
             options->offscreen = false;
         }
     }
-    if (view && !options->offscreen) {
-        if (options->script != "-")
-            std::cerr << "groundwork: the window takes the player's input; --script is read by --headless and "
-                         "--offscreen runs only\n";
-        gw::AppHost host(*options, settings);
-        host.log().setEcho(true);
-        for (auto& line : settingsLog.take()) line.error ? host.log().error(line.text) : host.log().info(line.text);
-        host.start();
-        if (options->autoplay) gw::startAttractMode(host);
-        return view->run(host);
-    }
+    const bool windowed = view && !options->offscreen;
+    if (windowed && options->script != "-")
+        std::cerr << "groundwork: the window takes the player's input; --script is read by --headless and "
+                     "--offscreen runs only\n";
     std::ifstream file;
     std::istream* in = &std::cin;
-    if (options->script != "-") {
+    if (!windowed && options->script != "-") {
         file.open(options->script);
         if (!file) {
             std::cerr << "groundwork: cannot read script " << options->script << "\n";
@@ -73,6 +66,11 @@ int main(int argc, char** argv) {
     gw::AppHost host(*options, settings);
     host.log().setEcho(true);
     for (auto& line : settingsLog.take()) line.error ? host.log().error(line.text) : host.log().info(line.text);
+    if (windowed) {
+        host.start();
+        if (options->autoplay) gw::startAttractMode(host);
+        return view->run(host);
+    }
     // An offscreen run renders every frame the console advances.
     if (view) host.afterFrame = [&] { view->present(host.ctx()); };
     host.start();
