@@ -250,8 +250,20 @@ void TovikSdk::DelayedMobvistaInterStitailRequest() {
 }
 
 void TovikSdk::DelayMobvistaRewardedRequest() { mobvista->requestMobVistaRewarded(MobVistaRewardedID); }
-void TovikSdk::DelayedAdmobInterstitialReload() { adMob->RequestInterstitial(admobInterstitialID); }
-void TovikSdk::DelayedAdmobHouseInterstitialReload() { adMob->RequestHouseInterstitial(admobHouseInterstitialID); }
+
+void TovikSdk::DelayedAdmobInterstitialReload() {
+    if (hasAdmobUnit(admobInterstitialID)) adMob->RequestInterstitial(admobInterstitialID);
+}
+
+void TovikSdk::DelayedAdmobHouseInterstitialReload() {
+    if (hasAdmobUnit(admobHouseInterstitialID)) adMob->RequestHouseInterstitial(admobHouseInterstitialID);
+}
+
+bool TovikSdk::hasAdmobUnit(const std::string& workingId) const {
+    // Set-up gives the working ids; a debug build asks for the network's test
+    // unit whatever the id.
+    return initialized && (!workingId.empty() || ctx().app().isDevelopmentBuild());
+}
 
 void TovikSdk::RequestMobVistaInterstitial() { mobvista->requestMobVistaInterstitial(gpMobVistaInterstitialID); }
 void TovikSdk::RequestMobVistaRewarded() { mobvista->requestMobVistaRewarded(MobVistaRewardedID); }

@@ -109,6 +109,8 @@ private:
     bool showTovikInterstitial();
     void HandleShowResult(KinoraShowResult result);
     void placeCrossPromo();
+    // Whether an AdMob request for this working id would name a unit.
+    bool hasAdmobUnit(const std::string& workingId) const;
     void info(const std::string& text);
 
     // Build constants: the store and the rate-link prefixes (from the app's settings).

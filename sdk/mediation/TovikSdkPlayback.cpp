@@ -54,7 +54,8 @@ bool TovikSdk::showAdNetwork(AdNetwork network) {
     }
 }
 
-// A unit that has not loaded is dropped and asked for anew, shown or not.
+// A unit that has not loaded is dropped and asked for anew, shown or not
+// (the reload itself waits for set-up to have given the unit an id).
 bool TovikSdk::ShowAdmobInterstitial() {
     bool shown = adMob->ShowInterstitial();
     Invoke("DelayedAdmobInterstitialReload", reloadDelay);
@@ -73,7 +74,9 @@ bool TovikSdk::ShowAdmobRewardedVideo() {
         adMob->rewardBasedVideo->Show();
         shown = true;
     }
-    adMob->RequestRewardBasedVideo(admobRewardedID);
+    // A turn before set-up (or with no unit in the scene) asks for nothing:
+    // a request without a unit can never load.
+    if (hasAdmobUnit(admobRewardedID)) adMob->RequestRewardBasedVideo(admobRewardedID);
     return shown;
 }
 

@@ -1,6 +1,7 @@
 // Sequence playback: the worked example turn by turn, the fall-back chains,
 // and the loads each show call keeps going.
 #include "SdkRun.h"
+#include "ServedFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -218,6 +219,70 @@ TEST(Playback, TurnsDuringTheDownloadReachNoAdObjectAndShowNothing) {
         << "every other turn, but the one whose fall-back is itself";
     for (auto& call : run.calls()) EXPECT_EQ(call.find(" Show"), std::string::npos) << call;
     ASSERT_TRUE(run.until([&] { return sdk->isInitialized(); }));
+}
+
+TEST(Playback, TurnsBeforeSetUpAskForNoUnitAndPlayAsBefore) {
+    ServedFolder site({"--delay-ms", "1500"}); // the document arrives well after the turns
+    site.write("ads.json", R"({"Adsequence":[],"AllBundleIds":[]})");
+    ASSERT_TRUE(site.running()) << site.failure();
+    SdkRun run;
+    TovikSdk* sdk = run.addMediator([&](TovikSdk& s) {
+        s.JsonAddress = site.url("/ads.json");
+        s.gpAdmobInterstitialID = "gp-inter";
+        s.gpAdmobHouseInterstitialID = "gp-house";
+        s.gpAdmobRewardedID = "gp-reward";
+        s.gpNativeAdvancedID = "gp-native";
+        s.adSequences = {sequence({N::ADMOBINTERSTITIAL, N::ADMOBHOUSEINTERSTITIAL, N::ADMOBREWARDEDVIDEO}, N::EMPTY,
+                                  N::EMPTY, false)};
+    });
+    run.lines();
+    const std::vector<std::vector<std::string>> turns = {
+        {"0", "1", "ADMOBINTERSTITIAL", "Failed: ADMOBINTERSTITIAL", "fail over result True"},
+        {"1", "2", "ADMOBHOUSEINTERSTITIAL", "Failed: ADMOBHOUSEINTERSTITIAL", "fail over result True"},
+        {"2", "0", "ADMOBREWARDEDVIDEO", "Failed: ADMOBREWARDEDVIDEO", "fail over result True"},
+    };
+    for (const auto& lines : turns) {
+        sdk->ShowSequence(0);
+        EXPECT_EQ(run.lines(), lines);
+    }
+    run.run(5.1); // the interstitial reloads fall due
+    ASSERT_FALSE(sdk->isInitialized()) << "the download must still be running for this test to mean anything";
+    EXPECT_THAT(run.calls(), IsEmpty()) << "no unit has an id yet, so nothing is asked for";
+
+    ASSERT_TRUE(run.until([&] { return sdk->isInitialized(); }));
+    run.calls();
+    for (int turn = 0; turn < 3; ++turn) sdk->ShowSequence(0);
+    run.run(5.1);
+    EXPECT_THAT(run.calls(),
+                ElementsAre("adcall: admob rewarded LoadAd gp-reward", "adcall: admob interstitial LoadAd gp-inter",
+                            "adcall: admob house LoadAd gp-house"))
+        << "after set-up every turn keeps its unit going";
+}
+
+TEST(Playback, AUnitTheSceneLeavesEmptyIsReloadedOnlyAsTheTestUnit) {
+    struct Case {
+        bool development;
+        std::vector<std::string> reloads;
+    };
+    for (const Case& c :
+         {Case{false, {}}, Case{true,
+                                {"adcall: admob rewarded LoadAd ca-app-pub-3940256099942544/5224354917",
+                                 "adcall: admob interstitial LoadAd ca-app-pub-3940256099942544/1033173712",
+                                 "adcall: admob house LoadAd ca-app-pub-3940256099942544/1033173712"}}}) {
+        SCOPED_TRACE(c.development ? "debug build" : "release build");
+        TovikSettings settings = testSettings();
+        settings.development = c.development;
+        SdkRun run(settings);
+        TovikSdk* sdk = run.addMediator([](TovikSdk& s) {
+            s.adSequences = {sequence({N::ADMOBINTERSTITIAL, N::ADMOBHOUSEINTERSTITIAL, N::ADMOBREWARDEDVIDEO},
+                                      N::EMPTY, N::EMPTY, false)};
+        });
+        ASSERT_TRUE(sdk->isInitialized());
+        run.calls();
+        for (int turn = 0; turn < 3; ++turn) sdk->ShowSequence(0);
+        run.run(5.1);
+        EXPECT_EQ(run.calls(), c.reloads);
+    }
 }
 
 TEST(Playback, KinoraRewardedResultIsLogged) {
