@@ -6,6 +6,9 @@
 #include "sdk/common/RunServices.h"
 #include "sdk/settings/TovikSettings.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace gw {
 
 namespace {
@@ -45,8 +48,15 @@ void CrossPromo::prepareFetch() {
     if (!imgPromo512)
         if (GameObject* o = ctx().findActiveByName("_promo512")) imgPromo512 = o->getComponent<RawImage>();
     if (Canvas* mine = thisCanv.get()) {
-        // Above every other canvas; meeting itself raises it by one more.
-        for (Canvas* c : ctx().findObjectsOfType<Canvas>())
+        // Above every other canvas; meeting itself raises it by one more. The
+        // objects kept across loads came with the app's first scene, before
+        // any scene loaded since: they are met first, as they stood in it (the
+        // copy under the mediator's kept object thus meets itself before the
+        // canvases of the scene on screen).
+        std::vector<Canvas*> canvases = ctx().findObjectsOfType<Canvas>();
+        std::stable_partition(canvases.begin(), canvases.end(),
+                              [&](Canvas* c) { return c->gameObject().scene() == &ctx().keptScene(); });
+        for (Canvas* c : canvases)
             if (c->sortingOrder >= mine->sortingOrder) mine->sortingOrder = c->sortingOrder + 1;
         mine->setEnabled(false);
     } else {

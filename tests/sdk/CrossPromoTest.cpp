@@ -174,6 +174,38 @@ TEST(CrossPromoFeed, EveryFetchRaisesTheCanvasAboveAllOthers) {
     EXPECT_EQ(p.promo->canvas()->sortingOrder, 12);
 }
 
+TEST(CrossPromoFeed, TheCopyUnderTheKeptMediatorRisesAsInTheScene) {
+    // As the app has it: the mediator's object is kept across loads and the
+    // copy hangs under it, while the scene on screen holds the other canvases.
+    // The canvas orders are those of the rule's own example: 0, 5 and 10.
+    struct Case {
+        const char* name;
+        bool sceneCanvasesFirst; // created before the mediator, or after it
+    };
+    for (const Case& c : {Case{"scene canvases made before the mediator", true},
+                          Case{"scene canvases made after the mediator", false}}) {
+        SCOPED_TRACE(c.name);
+        SdkRun run;
+        auto addCanvases = [&] {
+            for (int order : {0, 5, 10}) {
+                GameObject* o =
+                    run.ctx->attach(run.ctx->newObject("Canvas" + std::to_string(order)), nullptr, run.scene);
+                o->addComponent<Canvas>()->sortingOrder = order;
+            }
+        };
+        if (c.sceneCanvasesFirst) addCanvases();
+        TovikSdk* sdk = run.addMediator();
+        if (!c.sceneCanvasesFirst) addCanvases();
+        CrossPromo* promo = sdk->crossPromotion();
+        ASSERT_NE(promo, nullptr);
+        ASSERT_EQ(promo->gameObject().scene(), &run.ctx->keptScene()) << "the copy lives with the kept mediator";
+        run.frame();
+        EXPECT_EQ(promo->canvas()->sortingOrder, 11);
+        promo->requestTovikAds();
+        EXPECT_EQ(promo->canvas()->sortingOrder, 12);
+    }
+}
+
 TEST(CrossPromoFeed, HostileFeedsEndTheRunWithALineAndChangeNothingElse) {
     ServedFolder site;
     ASSERT_TRUE(site.running());
