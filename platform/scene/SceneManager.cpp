@@ -198,7 +198,17 @@ std::shared_ptr<AsyncOperation> SceneManager::queueAsync(std::optional<Target> t
 }
 
 bool SceneManager::loadFirstScene(const std::string& nameOrFile) {
-    auto target = nameOrFile.empty() ? targetOf(0) : targetOf(nameOrFile);
+    std::optional<Target> target;
+    const std::string loose = ctx_.config().contentDir + "/scenes/" + nameOrFile + ".json";
+    if (nameOrFile.empty())
+        target = targetOf(0);
+    else if (!endsWith(nameOrFile, ".json") && buildIndexOf(nameOrFile) < 0 && isPlainContentName(nameOrFile) &&
+             isReadableFile(loose))
+        // A scene of the content folder that the build leaves out (a developer's
+        // test scene) opens by its name as its file would, with no build index.
+        target = targetOf(loose);
+    else
+        target = targetOf(nameOrFile);
     if (!target) return false;
     std::string text, why;
     bool usable = readTextFile(target->file, text, why);

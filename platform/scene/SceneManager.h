@@ -77,7 +77,9 @@ public:
 
     // Loads a scene at once, outside the frame loop: the app calls it before
     // its first frame so the first scene's objects exist and are created
-    // before frame 1. An empty name loads build index 0.
+    // before frame 1. An empty name loads build index 0; a name that is not in
+    // the build loads <contentDir>/scenes/NAME.json when there is one (a scene
+    // outside the build, as a path ending in ".json" would).
     bool loadFirstScene(const std::string& nameOrFile = "");
 
     Scene* activeScene() const;

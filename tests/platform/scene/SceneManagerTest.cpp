@@ -103,6 +103,26 @@ TEST_F(SceneTest, UnknownScenesAreOneErrorLineAndChangeNothing) {
     EXPECT_EQ(moments.size(), before);
 }
 
+TEST_F(SceneTest, TheFirstSceneMayBeAScenesFileOutsideTheBuild) {
+    // scenes/Workbench.json is not in the build: a developer's test scene.
+    ASSERT_TRUE(scenes.loadFirstScene("Workbench"));
+    EXPECT_EQ(scenes.GetActiveScene().name, "Workbench");
+    EXPECT_EQ(scenes.GetActiveScene().buildIndex, -1);
+    EXPECT_TRUE(scenes.isScene(*scenes.activeScene(), "Workbench"));
+    EXPECT_TRUE(find("Workbench"));
+    EXPECT_EQ(errors(), Strings{});
+
+    // The game's own loads by name still take only the build's scenes, and a
+    // name that leaves the scenes folder is never read.
+    EXPECT_FALSE(scenes.LoadScene("Workbench"));
+    EXPECT_FALSE(scenes.loadFirstScene("../extra/Loose"));
+    EXPECT_FALSE(scenes.loadFirstScene("Nope"));
+    EXPECT_EQ(errors(),
+              (Strings{"scene \"Workbench\" is not in the build", "scene \"../extra/Loose\" is not in the build",
+                       "scene \"Nope\" is not in the build"}));
+    EXPECT_EQ(scenes.GetActiveScene().name, "Workbench");
+}
+
 TEST_F(SceneTest, AsyncLoadHeldBackStaysAtNineTenthsThenCompletes) {
     scenes.loadFirstScene();
     ctx.dontDestroyOnLoad(*find("Music"));
