@@ -1,6 +1,7 @@
 // Log buffer and its optional echo to standard error.
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace gw {
@@ -11,6 +12,9 @@ void Log::write(bool error, const std::string& text) {
     {
         std::lock_guard lock(mutex_);
         lines_.push_back(line);
+        recent_.push_back(line);
+        if (recent_.size() > recentCapacity) recent_.pop_front();
+        ++written_;
         listener = listener_;
         if (echo_) std::fprintf(stderr, "%s: %s\n", error ? "error" : "log", text.c_str());
     }
@@ -27,6 +31,17 @@ std::vector<LogLine> Log::take() {
 std::vector<LogLine> Log::lines() const {
     std::lock_guard lock(mutex_);
     return lines_;
+}
+
+std::vector<LogLine> Log::recent(std::size_t count) const {
+    std::lock_guard lock(mutex_);
+    count = std::min(count, recent_.size());
+    return std::vector<LogLine>(recent_.end() - static_cast<std::ptrdiff_t>(count), recent_.end());
+}
+
+std::uint64_t Log::written() const {
+    std::lock_guard lock(mutex_);
+    return written_;
 }
 
 std::string quotedForLog(std::string_view value, std::size_t limit) {

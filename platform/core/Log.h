@@ -2,6 +2,8 @@
 // the sink decides where lines end up (standard error, a test's capture, both).
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -26,6 +28,12 @@ public:
     std::vector<LogLine> take();
     // Lines written so far, without emptying the buffer.
     std::vector<LogLine> lines() const;
+    // The last `count` lines written (at most recentCapacity), oldest first,
+    // whatever take() has emptied: what a view of the log's tail shows.
+    static constexpr std::size_t recentCapacity = 256;
+    std::vector<LogLine> recent(std::size_t count) const;
+    // How many lines have been written so far: a view redraws when it moves.
+    std::uint64_t written() const;
     // Also echo every line to standard error as "log: TEXT" / "error: TEXT".
     void setEcho(bool echo) { echo_ = echo; }
     // Called for every line as it is written (tests use it to watch live).
@@ -36,6 +44,8 @@ private:
 
     mutable std::mutex mutex_; // ad clients may log from their own threads
     std::vector<LogLine> lines_;
+    std::deque<LogLine> recent_;
+    std::uint64_t written_ = 0;
     bool echo_ = false;
     std::function<void(const LogLine&)> listener_;
 };
