@@ -4,6 +4,7 @@
 // picture downloads, and hostile feeds.
 #include "SdkRun.h"
 #include "ServedFolder.h"
+#include "platform/ui/UiLayout.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -203,6 +204,35 @@ TEST(CrossPromoFeed, TheCopyUnderTheKeptMediatorRisesAsInTheScene) {
         EXPECT_EQ(promo->canvas()->sortingOrder, 11);
         promo->requestTovikAds();
         EXPECT_EQ(promo->canvas()->sortingOrder, 12);
+    }
+}
+
+TEST(CrossPromoFeed, TheContentTemplateShowsItsTitlePictureAndBothButtonsOnEveryScreenShape) {
+    SdkRun run;
+    run.useContentTemplates();
+    TovikSdk* sdk = run.addMediator();
+    ASSERT_NE(sdk->crossPromotion(), nullptr);
+    run.frame();
+    sdk->crossPromotion()->canvas()->setEnabled(true); // as showTovikAds leaves it
+    // Landscape phones and tablets: 16:9, 20:9, 18:9, 4:3.
+    for (Vec2 screen : {Vec2{1280, 720}, Vec2{1920, 1080}, Vec2{2400, 1080}, Vec2{2160, 1080}, Vec2{1024, 768}}) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<float>{screen.x, screen.y}));
+        std::vector<std::string> seen;
+        std::vector<UiRect> rects;
+        for (const UiNode& node : layoutWidgets(*run.ctx, screen)) {
+            const std::string name = node.object->name;
+            if (name != "_t8t_title" && name != "_promo512" && name != "btnPlay" && name != "btnClose") continue;
+            for (std::size_t i = 0; i < rects.size(); ++i)
+                EXPECT_FALSE(node.rect.x0 < rects[i].x1 && rects[i].x0 < node.rect.x1 && node.rect.y0 < rects[i].y1 &&
+                             rects[i].y0 < node.rect.y1)
+                    << name << " overlaps " << seen[i];
+            seen.push_back(name);
+            rects.push_back(node.rect);
+            EXPECT_TRUE(node.rect.x0 >= 0 && node.rect.y0 >= 0 && node.rect.x1 <= screen.x && node.rect.y1 <= screen.y)
+                << name << " at " << node.rect.x0 << "," << node.rect.y0 << " - " << node.rect.x1 << ","
+                << node.rect.y1;
+        }
+        EXPECT_THAT(seen, ::testing::UnorderedElementsAre("_t8t_title", "_promo512", "btnPlay", "btnClose"));
     }
 }
 

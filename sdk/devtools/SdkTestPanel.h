@@ -1,0 +1,48 @@
+// The developer test scene's panel: button operations that press the app's
+// mediator's operations, and those of its cross-promotion copy, by hand, and
+// write what each answered to the log; a status line of what is ready.
+#pragma once
+
+#include "platform/core/Reflection.h"
+
+#include <string>
+
+namespace gw {
+
+class GameObject;
+class Text;
+
+// Every button of the panel calls one of these. The mediator is looked up
+// at each press (TovikSdk::Instance), so the panel works both in a scene that
+// carries its own mediator and in one reached after the app's first scene.
+class SdkTestPanel : public Component {
+public:
+    // Shows the mediator's state in one line, kept up to date; each change
+    // that makes something ready to press is also a log line.
+    Ref<Text> status;
+
+    void update() override;
+
+    // One turn of sequence `sequenceId`.
+    void btnSequence(int sequenceId);
+    // A mediator operation without argument, by name ("ShowBanner",
+    // "ShowAdmobRewardedVideo", "RequestNativeAdvanced", ...); an answer, if
+    // the operation has one, is logged as "SdkTest: TovikSdk.NAME = VALUE".
+    void btnMediator(std::string operation);
+    // The same for the mediator's cross-promotion ("requestTovikAds",
+    // "showTovikAds", "goPromoGame", "closePromoGame").
+    void btnCrossPromo(std::string operation);
+
+    static void describe(Describe<SdkTestPanel>& d);
+
+    // The status line for the state as it stands.
+    std::string state() const;
+
+private:
+    void press(GameObject& target, const std::string& call);
+
+    bool setUpReported_ = false;
+    std::string readyReported_; // the promotion last reported ready to show
+};
+
+} // namespace gw
