@@ -22,10 +22,10 @@ void SdkTestPanel::update() {
         ctx().log().info(prefix + "mediator set up with " + std::to_string(sdk->adSequences.size()) + " sequences");
     }
     CrossPromo* promo = sdk ? sdk->crossPromotion() : nullptr;
-    const bool promoReady = promo && promo->ready() && promo->picture() && promo->picture()->isDone();
-    const std::string ready = promoReady ? promo->pickedPromoText() : std::string();
-    if (promoReady && ready != readyReported_)
-        ctx().log().info(prefix + "cross-promotion ready to show: " + quotedForLog(ready, 80));
+    std::optional<std::string> ready;
+    if (promo && promo->ready() && promo->picture() && promo->picture()->isDone()) ready = promo->pickedPromoText();
+    if (ready && ready != readyReported_)
+        ctx().log().info(prefix + "cross-promotion ready to show: " + quotedForLog(*ready, 80));
     readyReported_ = ready;
     if (Text* t = status.get()) t->text = state();
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/Reflection.h"
 
+#include <optional>
 #include <string>
 
 namespace gw {
@@ -42,7 +43,7 @@ private:
     void press(GameObject& target, const std::string& call);
 
     bool setUpReported_ = false;
-    std::string readyReported_; // the promotion last reported ready to show
+    std::optional<std::string> readyReported_; // the promotion last reported ready to show
 };
 
 } // namespace gw
