@@ -4,6 +4,7 @@
 
 #include "platform/core/Context.h"
 #include "sdk/common/RunServices.h"
+#include "sdk/promo/StoreLink.h"
 #include "sdk/settings/TovikSettings.h"
 
 namespace gw {
@@ -83,7 +84,7 @@ void CrossPromo::showTovikAds() {
 }
 
 void CrossPromo::goPromoGame() {
-    ctx().app().OpenURL(link);
+    openPromoLink(ctx(), link);
     closePromoGame();
 }
 
