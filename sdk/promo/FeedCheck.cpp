@@ -148,6 +148,8 @@ struct Checker {
             for (const char* c : {"promoText", "thumbURL", "Link"}) promo = promo || g.node().child(c);
             for (const char* c : {"bundleId", "adsEnabled"}) ads = ads || g.node().child(c);
         }
+        result.promotionChildren = promo;
+        result.adsChildren = ads;
         result.role = promo && !ads ? FeedRole::Promotion : ads && !promo ? FeedRole::AdsSwitch : FeedRole::Both;
     }
 
@@ -392,10 +394,11 @@ struct Checker {
                                 std::to_string(result.gameCount) + " game entries");
         if (!games.empty())
             for (const FeedEmptyPicks& e : result.emptyPicks)
-                warn(countNode, (e.first == e.last ? "no entry has id " + std::to_string(e.first)
-                                                   : "no entry has an id from " + std::to_string(e.first) + " to " +
-                                                         std::to_string(e.last)) +
-                                    ": those fetches pick nothing new and the previous game stays");
+                warn(countNode, e.first == e.last ? "no entry has id " + std::to_string(e.first) +
+                                                        ": that pick finds nothing new and the previous game stays"
+                                                  : "no entry has an id from " + std::to_string(e.first) + " to " +
+                                                        std::to_string(e.last) +
+                                                        ": those picks find nothing new and the previous game stays");
         bool other = false, self = false;
         for (const FeedPick& p : result.rotation)
             for (const FeedPickedEntry& e : p.entries) {

@@ -77,6 +77,8 @@ struct FeedCheckOptions {
 struct FeedCheckResult {
     bool readable = false; // within the download bound and well-formed XML
     FeedRole role = FeedRole::Both;
+    bool promotionChildren = false; // some entry carries promoText, thumbURL or Link
+    bool adsChildren = false;       // some entry carries bundleId or adsEnabled
     std::size_t gameCount = 0;
     std::size_t countElements = 0;
     int countAds = 3;         // the count the readers end with
@@ -105,6 +107,6 @@ struct FeedCheckResult {
 FeedCheckResult checkFeed(const std::string& text, const FeedCheckOptions& options);
 
 // The most entries the rotation check follows one by one.
-inline constexpr std::size_t FeedCheckMaxPicks = 2000;
+inline constexpr std::size_t FeedCheckMaxPicks = 500;
 
 } // namespace gw

@@ -112,7 +112,7 @@ void printPick(std::ostream& out, const FeedPick& p) {
 
 void printRotation(std::ostream& out, const FeedCheckResult& r) {
     out << "rotation of the interstitial and the icon, from the start of a run";
-    if (r.countAds >= 1)
+    if (r.countAds > 1)
         out << " (count " << r.countAds << ": picks 1 to " << r.countAds << ", then 1 again):\n";
     else
         out << " (count " << r.countAds << ": every fetch picks 1):\n";
@@ -131,15 +131,17 @@ void printRotation(std::ostream& out, const FeedCheckResult& r) {
         else
             out << "no entry: nothing new is picked, the previous game stays\n";
     };
+    bool listedAll = true;
     for (const FeedPick& p : r.rotation) {
         while (e < r.emptyPicks.size() && r.emptyPicks[e].first < p.pick) printEmpty(r.emptyPicks[e++]);
         if (++lines > maxListed) {
-            out << "  ... and more picks\n";
-            return;
+            out << "  ... and " << r.rotation.size() - maxListed << " more picks of an entry\n";
+            listedAll = false;
+            break;
         }
         printPick(out, p);
     }
-    while (e < r.emptyPicks.size()) printEmpty(r.emptyPicks[e++]);
+    while (listedAll && e < r.emptyPicks.size()) printEmpty(r.emptyPicks[e++]);
     if (r.rotationCut) out << "  ... the check follows the first " << FeedCheckMaxPicks << " picks only\n";
 }
 
@@ -189,7 +191,7 @@ void printScan(std::ostream& out, const FeedCheckResult& r, const std::string& a
         break;
     }
     case AdsVerdict::Unchanged:
-        out << "verdict: adsEnabling unchanged (the scene's value, false by default): no entry is examined\n";
+        out << "verdict: adsEnabling unchanged (the scene's value, false by default): no examined entry set it\n";
         break;
     }
 }
@@ -229,7 +231,8 @@ int check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         out << "read as: "
             << (r.role == FeedRole::Promotion   ? "a promotion feed (its entries carry promoText, thumbURL, Link)"
                 : r.role == FeedRole::AdsSwitch ? "the ads-settings feed (its entries carry bundleId, adsEnabled)"
-                                                : "a feed for every reader (its entries are not of one kind)")
+                : r.promotionChildren ? "a feed for every reader (its entries carry the children of both kinds)"
+                                      : "a feed for every reader (no entry carries a child that a reader reads)")
             << "\n";
         out << "this app: " << options.bundleId << " on " << platformWord(options.platform) << "\n";
         if (r.role != FeedRole::AdsSwitch)
