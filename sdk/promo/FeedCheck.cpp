@@ -309,6 +309,11 @@ struct Checker {
                 if (!readFeedId(g.node(), "game", id, fault) || id < 1 || id > picks) continue;
                 for (const char* child : {"promoText", "thumbURL", "Link"})
                     if (!readFeedChild(g.node(), child, text, fault)) error(finding(fault));
+                if (readFeedChild(g.node(), "thumbURL", text, fault))
+                    if (std::string why = Net::refusal(text); !why.empty())
+                        warn(g.node(), "the thumbURL of game id " + std::to_string(id) + " cannot be downloaded (" +
+                                           quotedForLog(why, 120) +
+                                           "): the icon stays hidden and the interstitial shows no picture");
                 if (!readFeedChild(g.node(), "Link", text, fault) || feedTextNamesApp(text, options.bundleId)) continue;
                 FeedPickedEntry e;
                 e.link = text;

@@ -135,6 +135,12 @@ TEST(FeedTool, FormatErrorsAndWarningsSayWhatAndWhere) {
          {"F:1:1: warning: no count element: the readers keep their default count of 3",
           "every entry the rotation picks is this app: the readers fetch again after each one",
           "  picks 2 to 3: no entry"}},
+        {"a picture that cannot be downloaded",
+         games("  <count id=\"1\"/>\n  <game id=\"1\"><promoText>A</promoText><thumbURL>file:///etc/passwd"
+               "</thumbURL><Link>https://a</Link></game>\n"),
+         0,
+         {"F:3:3: warning: the thumbURL of game id 1 cannot be downloaded (\"unsupported URL (only http and https): "
+          "file:///etc/passwd\"): the icon stays hidden and the interstitial shows no picture"}},
         {"another root",
          "<feed><game id=\"1\"/></feed>",
          0,
