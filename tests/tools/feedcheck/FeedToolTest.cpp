@@ -76,6 +76,14 @@ TEST(FeedTool, PrintsTheRotationTheReadersPlay) {
     Result android = runTool({"check", file, "--bundle-id", "com.studio.me"});
     EXPECT_THAT(android.out, HasSubstr("accept hands market://details?id=com.studio.crane to the store app"));
     std::filesystem::remove(file);
+
+    // The sample site's feeds are accepted as they are published.
+    for (const char* name : {"ts_android_interstitial", "ts_android_icon2", "ts_ios_icon2", "ts_ios_ads_settings"}) {
+        Result sample =
+            runTool({"check", std::string(GW_SOURCE_DIR "/content/studio-web/varuzurudivize/") + name + ".xml",
+                     "--bundle-id", "com.groundwork.construction"});
+        EXPECT_EQ(sample.status, 0) << name << "\n" << sample.out << sample.err;
+    }
 }
 
 TEST(FeedTool, FormatErrorsAndWarningsSayWhatAndWhere) {
