@@ -38,7 +38,9 @@ bool PromoFeedReader::parseFeedId(const std::string& text, int& out) {
 }
 
 bool PromoFeedReader::contains(const std::string& text) const {
-    return feedTextNamesApp(text, ctx().app().applicationIdentifier());
+    const std::string& id = ctx().app().applicationIdentifier();
+    // An empty identifier would match every entry and refetch without end.
+    return !id.empty() && text.find(id) != std::string::npos;
 }
 
 // The processing steps: the walks of FeedWalk, acted on with the reader's
