@@ -1,7 +1,8 @@
 // Fuzz target: a promotion feed as the feed reader takes it apart: the
 // strict XML reading, the selection of its count and game elements, their
-// texts and their ids.
+// texts and their ids; then the studio's feed check over the same bytes.
 #include "platform/xml/XmlDocument.h"
+#include "sdk/promo/FeedCheck.h"
 #include "sdk/promo/PromoFeedReader.h"
 
 #include <pugixml.hpp>
@@ -9,9 +10,14 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    gw::FeedCheckOptions options;
+    options.bundleId = "com.groundwork.construction";
+    gw::checkFeed(text, options);
+
     pugi::xml_document doc;
     std::string why;
-    if (!gw::readXmlDocument({reinterpret_cast<const char*>(data), size}, doc, why)) return 0;
+    if (!gw::readXmlDocument(text, doc, why)) return 0;
     int id = 0;
     for (const auto& count : doc.select_nodes("games/count"))
         gw::PromoFeedReader::parseFeedId(count.node().attribute("id").value(), id);

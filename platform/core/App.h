@@ -27,7 +27,10 @@ public:
     App(AppSettings settings, Log& log) : settings_(std::move(settings)), log_(log) {}
 
     // Opens an http or https URL in the desktop's browser (headless: records
-    // it only). Any other scheme is refused with an error line.
+    // it only). A store link of the platform's own stores (Android: market://,
+    // amzn://; iOS: itms-apps://) goes to the store app, which a desktop does
+    // not have: it is recorded only. Any other scheme is refused with an
+    // error line.
     void OpenURL(const std::string& url);
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }

@@ -356,6 +356,8 @@ Net::Net(HandOver& handOver, Log& log, NetLimits limits)
 
 Net::~Net() = default;
 
+std::string Net::refusal(const std::string& url) { return refuseUrl(trimmed(url)); }
+
 std::shared_ptr<WebRequest> Net::get(std::string url, WebRequest::Kind kind) {
     std::shared_ptr<WebRequest> request(new WebRequest(url, kind));
     std::string target = trimmed(url);

@@ -51,6 +51,10 @@ public:
     // Main thread only, like everything of this class.
     std::shared_ptr<WebRequest> get(std::string url, WebRequest::Kind kind);
 
+    // Why `get` would end a request of `url` at once (not http or https,
+    // malformed), or "" when it would be sent.
+    static std::string refusal(const std::string& url);
+
     // Bounds for requests started from now on.
     void setLimits(const NetLimits& limits) { limits_ = limits; }
     const NetLimits& limits() const { return limits_; }

@@ -4,6 +4,7 @@
 
 #include "platform/core/Context.h"
 #include "sdk/common/RunServices.h"
+#include "sdk/promo/StoreLink.h"
 #include "sdk/settings/TovikSettings.h"
 
 #include <algorithm>
@@ -93,7 +94,7 @@ void CrossPromo::showTovikAds() {
 }
 
 void CrossPromo::goPromoGame() {
-    ctx().app().OpenURL(link);
+    openPromoLink(ctx(), link);
     closePromoGame();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/Context.h"
 #include "platform/xml/XmlDocument.h"
 #include "sdk/common/RunServices.h"
+#include "sdk/promo/FeedWalk.h"
 
 #include <cstdint>
 #include <limits>
@@ -42,78 +43,43 @@ bool PromoFeedReader::contains(const std::string& text) const {
     return !id.empty() && text.find(id) != std::string::npos;
 }
 
-// The processing steps, with the reader's state at hand.
-struct FeedProcessing {
+// The processing steps: the walks of FeedWalk, acted on with the reader's
+// state at hand.
+struct FeedProcessing : FeedWalkEvents {
     PromoFeedReader& r;
+    explicit FeedProcessing(PromoFeedReader& reader) : r(reader) {}
 
-    void formatError(const std::string& what) { r.ctx().log().error(r.errorPrefix() + "bad feed: " + what); }
-
-    bool readId(const pugi::xml_node& element, const char* kind, int& id) {
-        pugi::xml_attribute attr = element.attribute("id");
-        if (!attr) return formatError(std::string(kind) + " element without an id"), false;
-        if (!PromoFeedReader::parseFeedId(attr.value(), id))
-            return formatError(std::string(kind) + " id " + quotedForLog(attr.value(), 40) +
-                               " is not a 16-bit integer"),
-                   false;
-        return true;
+    bool formatError(const FeedFault& fault) {
+        r.ctx().log().error(r.errorPrefix() + "bad feed: " + fault.what);
+        return false;
     }
 
-    bool child(const pugi::xml_node& game, const char* name, std::string& out) {
-        pugi::xml_node c = game.child(name);
-        if (!c) return formatError(std::string("game element without ") + name), false;
-        out = xmlInnerText(c);
-        return true;
+    void otherApp(const pugi::xml_node&) override {
+        if (r.walk() == PromoFeedReader::Walk::Rotation)
+            r.onPicked();
+        else
+            r.onScanned(false, {});
     }
+    void thisApp(const pugi::xml_node&) override {
+        r.ctx().log().info(r.selfMatchLine());
+        // Rotation: this app itself; fetching again moves on to the next entry.
+        if (r.walk() == PromoFeedReader::Walk::Rotation) r.startRoutine(r.fetchFeed());
+    }
+    void adsValue(const pugi::xml_node&, const std::string& text) override { r.onScanned(true, text); }
 
     bool processGamesCount(const pugi::xpath_node_set& nodes) {
-        for (const auto& n : nodes) {
-            int id = 0;
-            if (!readId(n.node(), "count", id)) return false;
-            r.countAds = id;
-        }
-        return true;
+        FeedFault fault;
+        return walkFeedCount(nodes, r.countAds, fault) || formatError(fault);
     }
 
-    bool processRotation(const pugi::xpath_node_set& nodes) {
-        double& pick = r.pickGame();
-        pick = pick < r.countAds ? pick + 1 : 1;
-        for (const auto& n : nodes) {
-            int id = 0;
-            if (!readId(n.node(), "game", id)) return false;
-            if (id != pick) continue;
-            if (!child(n.node(), "promoText", r.promoText) || !child(n.node(), "thumbURL", r.thumbURL) ||
-                !child(n.node(), "Link", r.link))
-                return false;
-            if (r.contains(r.link)) {
-                // This app itself: fetch again, which moves on to the next entry.
-                r.ctx().log().info(r.selfMatchLine());
-                r.startRoutine(r.fetchFeed());
-                break;
-            }
-            r.onPicked();
-        }
-        return true;
-    }
-
-    bool processScan(const pugi::xpath_node_set& nodes) {
-        double& pick = r.pickGame();
-        for (const auto& n : nodes) {
-            if (pick < r.countAds) pick += 1;
-            int id = 0;
-            if (!readId(n.node(), "game", id)) return false;
-            if (id != pick) continue;
-            if (!child(n.node(), "bundleId", r.promoText)) return false;
-            if (!r.contains(r.promoText)) {
-                r.onScanned(false, {});
-                continue;
-            }
-            r.ctx().log().info(r.selfMatchLine());
-            std::string adsValue;
-            if (!child(n.node(), "adsEnabled", adsValue)) return false;
-            r.onScanned(true, adsValue);
-            break;
-        }
-        return true;
+    bool processGames(const pugi::xpath_node_set& nodes) {
+        FeedFault fault;
+        FeedValues values{r.promoText, r.thumbURL, r.link};
+        const std::string& app = r.ctx().app().applicationIdentifier();
+        const bool ok = r.walk() == PromoFeedReader::Walk::Rotation
+                            ? walkFeedRotation(nodes, r.pickGame(), r.countAds, app, values, *this, fault)
+                            : walkFeedScan(nodes, r.pickGame(), r.countAds, app, values, *this, fault);
+        return ok || formatError(fault);
     }
 };
 
@@ -136,9 +102,7 @@ Routine PromoFeedReader::fetchFeed() {
     }
     FeedProcessing p{*this};
     if (!p.processGamesCount(doc.select_nodes("games/count"))) co_return;
-    bool ok = walk() == Walk::Rotation ? p.processRotation(doc.select_nodes("games/game"))
-                                       : p.processScan(doc.select_nodes("games/game"));
-    if (!ok) co_return;
+    if (!p.processGames(doc.select_nodes("games/game"))) co_return;
     completeFetch();
 }
 

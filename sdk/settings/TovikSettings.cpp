@@ -145,6 +145,8 @@ TovikSettings loadSettings(const std::string& path, Log& log) {
             r.url(v, "googlePlayWebBase", s.googlePlayWebBase);
         else if (k == "amazonWebBase")
             r.url(v, "amazonWebBase", s.amazonWebBase);
+        else if (k == "appStoreWebBase")
+            r.url(v, "appStoreWebBase", s.appStoreWebBase);
         else if (k == "bundleId")
             r.text(v, "bundleId", s.bundleId);
         else if (k == "platform")

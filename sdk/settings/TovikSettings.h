@@ -20,6 +20,7 @@ struct TovikSettings {
     std::string studioUrl = "http://127.0.0.1:8080";           // base of the promotion feeds
     std::string googlePlayWebBase = "https://play.google.com"; // base of the Google Play rate link
     std::string amazonWebBase = "https://www.amazon.com";      // base of the Amazon links
+    std::string appStoreWebBase = "https://apps.apple.com";    // base of the App Store's web pages
     std::string bundleId = "com.groundwork.construction";      // the application identifier
     RuntimePlatform platform = RuntimePlatform::Android;
     bool development = false; // the development-build flag

@@ -1,4 +1,4 @@
-// App services: which addresses may be opened.
+// App services: which addresses may be opened, on which platform.
 #include "platform/core/App.h"
 #include "platform/core/Log.h"
 
@@ -9,7 +9,9 @@ namespace {
 
 TEST(AppTest, OnlyHttpAndHttpsAddressesAreOpened) {
     Log log;
-    App app(AppSettings{}, log); // headless: records, launches nothing
+    AppSettings settings;                       // headless: records, launches nothing
+    settings.platform = RuntimePlatform::Other; // no store app of its own
+    App app(settings, log);
     const char* accepted[] = {"https://play.google.com/store/apps/details?id=x", "HTTP://example.org/a b",
                               "\n    https://example.org/indented\n  "};
     const char* refused[] = {"file:///etc/passwd",
@@ -32,6 +34,44 @@ TEST(AppTest, OnlyHttpAndHttpsAddressesAreOpened) {
     for (const auto& line : lines)
         EXPECT_EQ(line.text.find('\n'), std::string::npos) << "a refused address starts no line";
     EXPECT_TRUE(app.takeOpenedUrls().empty());
+}
+
+TEST(AppTest, StoreLinksGoToTheStoreAppOfTheirPlatformOnly) {
+    struct Case {
+        const char* url;
+        bool android, ios, other; // opened there
+    };
+    const Case cases[] = {
+        {"market://details?id=com.x", true, false, false},
+        {"MARKET://details?id=com.x", true, false, false},
+        {"amzn://apps/android?p=com.x", true, false, false},
+        {"itms-apps://apps.apple.com/app/id123", false, true, false},
+        {"https://play.google.com/store/apps/details?id=com.x", true, true, true},
+        {"market://details?id=a b", false, false, false},
+        {"market://", false, false, false},
+        {"intent://details#Intent;scheme=market;end", false, false, false},
+        {"file:///etc/passwd", false, false, false},
+    };
+    for (RuntimePlatform platform : {RuntimePlatform::Android, RuntimePlatform::IPhonePlayer, RuntimePlatform::Other}) {
+        Log log;
+        AppSettings settings;
+        settings.platform = platform;
+        App app(settings, log);
+        for (const Case& c : cases) {
+            const bool expected = platform == RuntimePlatform::Android        ? c.android
+                                  : platform == RuntimePlatform::IPhonePlayer ? c.ios
+                                                                              : c.other;
+            app.OpenURL(c.url);
+            auto opened = app.takeOpenedUrls();
+            auto lines = log.take();
+            EXPECT_EQ(opened, expected ? std::vector<std::string>{c.url} : std::vector<std::string>{})
+                << c.url << " on " << platformName(platform);
+            ASSERT_EQ(lines.size(), expected ? 0u : 1u) << c.url << " on " << platformName(platform);
+            if (!expected) {
+                EXPECT_EQ(lines[0].text.rfind("refused to open ", 0), 0u) << lines[0].text;
+            }
+        }
+    }
 }
 
 } // namespace
