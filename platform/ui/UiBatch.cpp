@@ -20,6 +20,11 @@ constexpr float kPi = 3.14159265358979f;
 
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// Texture coordinates of a picture: (u0, v0) at its top left, (u1, v1) at its bottom right.
+struct UvRect {
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+
 class Builder {
 public:
     Builder(UiDrawData& out, Vec2 screen, const Font* font)
@@ -72,22 +77,26 @@ public:
         quad(r.x0, r.y0, r.x1, r.y1, whiteU(), whiteV(), whiteU(), whiteV(), c, 0);
     }
 
+    // `part`: the texture coordinates of the picture within its texture (a
+    // made sprite's rectangle), the whole texture by default.
     void image(const UiRect& r, Color c, std::shared_ptr<const Texture> texture, FillMethod method, float fill,
-               float frame = 0, float frameUv = 0, bool cover = false) {
+               float frame = 0, float frameUv = 0, bool cover = false, UvRect part = {}) {
         fill = std::isfinite(fill) ? std::clamp(fill, 0.f, 1.f) : 1;
         if (fill <= 0 || c.a <= 0) return;
         float mode = texture ? 1 : 0;
         use(texture, screen_);
-        float u0 = texture ? 0 : whiteU(), u1 = texture ? 1 : whiteU();
-        float v0 = texture ? 0 : whiteV(), v1 = texture ? 1 : whiteV();
+        float u0 = texture ? part.u0 : whiteU(), u1 = texture ? part.u1 : whiteU();
+        float v0 = texture ? part.v0 : whiteV(), v1 = texture ? part.v1 : whiteV();
         if (texture && cover && frame <= 0 && r.width() > 0 && r.height() > 0 && texture->width > 0 &&
-            texture->height > 0) {
+            texture->height > 0 && u1 > u0 && v1 > v0) {
             // The picture's middle at its own proportions, the overflow cut.
-            float shown = (r.width() / r.height()) / (float(texture->width) / texture->height);
+            float pictureAspect = ((u1 - u0) * texture->width) / ((v1 - v0) * texture->height);
+            float shown = (r.width() / r.height()) / pictureAspect;
+            float um = (u0 + u1) / 2, vm = (v0 + v1) / 2, uw = u1 - u0, vh = v1 - v0;
             if (shown < 1)
-                u0 = 0.5f - shown / 2, u1 = 0.5f + shown / 2;
+                u0 = um - uw * shown / 2, u1 = um + uw * shown / 2;
             else
-                v0 = 0.5f - 0.5f / shown, v1 = 0.5f + 0.5f / shown;
+                v0 = vm - vh * 0.5f / shown, v1 = vm + vh * 0.5f / shown;
         }
         if (texture && frame > 0 && (method == FillMethod::Horizontal || fill >= 1)) {
             sliced(r, c, fill, frame, frameUv, *texture);
@@ -287,11 +296,24 @@ UiDrawData buildUiDrawData(const Context& ctx, Vec2 screen, const Font* font, Sp
         }
         Color groupAlpha{1, 1, 1, n.alpha};
         if (auto* img = o.getComponent<Image>(); img && img->enabled()) {
-            auto texture = img->sprite.empty() ? nullptr : sprites.get(img->sprite);
+            std::shared_ptr<const Texture> texture;
+            UvRect part;
+            Vec2 pictureSize;
             float frameUv = std::isfinite(img->slice) ? std::max(img->slice, 0.f) : 0;
+            if (img->madeSprite) {
+                texture = img->madeSprite->texture();
+                img->madeSprite->uv(part.u0, part.v0, part.u1, part.v1);
+                pictureSize = img->madeSprite->size();
+                frameUv = 0; // a frame belongs to the scene's own sprites
+            } else if (!img->sprite.empty()) {
+                texture = sprites.get(img->sprite);
+                pictureSize = {float(texture->width), float(texture->height)};
+            }
+            UiRect rect = n.rect;
+            if (texture && img->preserveAspect) rect = fitInside(rect, pictureSize);
             float perUnit = std::isfinite(img->pixelsPerUnit) && img->pixelsPerUnit > 0 ? img->pixelsPerUnit : 1;
-            b.image(n.rect, times(times(img->color, tint), groupAlpha), texture, img->fillMethod, img->fillAmount,
-                    frameUv / perUnit * n.scale, frameUv, img->cover);
+            b.image(rect, times(times(img->color, tint), groupAlpha), texture, img->fillMethod, img->fillAmount,
+                    frameUv / perUnit * n.scale, frameUv, img->cover && !img->preserveAspect, part);
         }
         if (auto* raw = o.getComponent<RawImage>(); raw && raw->enabled()) {
             std::shared_ptr<const Texture> texture = raw->texture;
