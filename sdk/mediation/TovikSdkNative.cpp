@@ -11,10 +11,10 @@ namespace gw {
 namespace {
 constexpr float nativeRequestDelay = 2;
 
-// Seconds as a plain decimal: the shortest text that reads back the same.
+// Seconds as the shortest decimal of the float nearest them (4.05, not 4.0499999999).
 std::string secondsText(double seconds) {
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, seconds);
+    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<float>(seconds));
     return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
 }
 } // namespace

@@ -13,12 +13,6 @@ namespace gw {
 
 namespace {
 
-std::string numberText(double v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
-}
-
 std::string numberText(float v) {
     char buf[32];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -44,7 +38,7 @@ void setText(const Ref<Text>& text, const std::string& value) {
 void AdmobNativeAdvancedLoader::info(const std::string& text) { ctx().log().info(text); }
 
 void AdmobNativeAdvancedLoader::timeLine(const char* what) {
-    info(what + numberText(ctx().time().realtimeSinceStartup()));
+    info(what + numberText(static_cast<float>(ctx().time().realtimeSinceStartup())));
 }
 
 TovikSdk* AdmobNativeAdvancedLoader::mediator() {
