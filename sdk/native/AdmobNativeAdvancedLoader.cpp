@@ -37,6 +37,15 @@ void setText(const Ref<Text>& text, const std::string& value) {
 
 void AdmobNativeAdvancedLoader::info(const std::string& text) { ctx().log().info(text); }
 
+std::string AdmobNativeAdvancedLoader::whole(const std::string& value, const char* field) {
+    const std::size_t units = utf16Length(value);
+    if (units <= MaxShownUnits) return value;
+    ctx().log().error("AdmobNativeAdvancedLoader on " + gameObject().path() + ": the ad's " + field + " is " +
+                      std::to_string(units) + " UTF-16 units long; only the first " + std::to_string(MaxShownUnits) +
+                      " are shown");
+    return cutToUnits(value, MaxShownUnits);
+}
+
 void AdmobNativeAdvancedLoader::timeLine(const char* what) {
     info(what + numberText(static_cast<float>(ctx().time().realtimeSinceStartup())));
 }
@@ -158,9 +167,9 @@ void AdmobNativeAdvancedLoader::showAppInstall(TovikSdk& sdk) {
     static const std::string none;
     setText(AppInstallHeadLineText, cutToUnits(ad ? ad->headline : none, HeadlineUnits));
     setText(AppInstallBodyText, cutToUnits(ad ? ad->body : none, BodyUnits));
-    setText(AppInstallPrice, ad ? ad->price : none);
-    setText(AppInstallStore, ad ? ad->store : none);
-    setText(AppInstallCallToAction, ad ? ad->callToAction : none);
+    setText(AppInstallPrice, whole(ad ? ad->price : none, "price"));
+    setText(AppInstallStore, whole(ad ? ad->store : none, "store"));
+    setText(AppInstallCallToAction, whole(ad ? ad->callToAction : none, "call to action"));
     if (ad) {
         ad->RegisterHeadlineTextGameObject(objectOf(AppInstallHeadLineText));
         ad->RegisterBodyTextGameObject(objectOf(AppInstallBodyText));
@@ -196,7 +205,7 @@ void AdmobNativeAdvancedLoader::showContent(TovikSdk& sdk) {
     if (ContentAdAdchoicesLogo) ContentAdAdchoicesLogo->texture = parts.AdChoicesLogo;
 
     // The texts come from the captured record; the call-to-action view gets the body, uncut.
-    setText(ContentAdCalltoActionText, parts.CallToActionText);
+    setText(ContentAdCalltoActionText, whole(parts.CallToActionText, "call-to-action text (its body)"));
     setText(ContentAdBodyText, cutToUnits(parts.BodyText, BodyUnits));
     setText(ContentAdHeadingText, cutToUnits(parts.HeadlineText, HeadlineUnits));
     setText(ContentAdAdvertiserText, cutToUnits(parts.AdvertiserText, AdvertiserUnits));

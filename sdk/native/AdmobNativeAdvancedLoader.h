@@ -23,6 +23,9 @@ public:
     static constexpr std::size_t HeadlineUnits = 25;
     static constexpr std::size_t BodyUnits = 90;
     static constexpr std::size_t AdvertiserUnits = 15;
+    // Texts shown whole (price, store, call to action) are bounded all the
+    // same: a text of megabytes would be laid out again on every frame.
+    static constexpr std::size_t MaxShownUnits = 1024;
 
     // ---- scene settings: the app-install layout ----
     Ref<GameObject> AppInstallParentObject;
@@ -59,6 +62,8 @@ private:
     std::vector<const GameObject*> fillSlots(const std::vector<Ref<GameObject>>& slots,
                                              const std::vector<std::shared_ptr<const Texture>>& images,
                                              const std::string& label);
+    // `value` for a view that shows it whole, cut at MaxShownUnits with an error line.
+    std::string whole(const std::string& value, const char* field);
     void info(const std::string& text);
     void timeLine(const char* what);
     // One error line naming the settings that are not set, the parts they show left out.

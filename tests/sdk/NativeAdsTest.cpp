@@ -390,6 +390,34 @@ TEST(NativePresenter, UnsetViewsAndSlotsWithoutImagesAreReportedAndTheRestIsShow
     EXPECT_THAT(lines, Contains("AdmobNativeAdvancedLoader on Native: AppInstall Image [2] is not set; skipped"));
 }
 
+TEST(NativePresenter, EmptyAndHugeTextsAreShownBoundedWithoutStoppingTheFrameLoop) {
+    SdkRun run;
+    TovikSdk* sdk = run.addMediator();
+    Presenter p = addPresenter(run);
+    run.frame();
+    run.lines();
+    auto ad = std::make_shared<NativeAppInstallAd>();
+    ad->headline = std::string(1 << 20, 'h'); // a megabyte each
+    ad->callToAction = std::string(1 << 20, 'c');
+    ad->store = std::string(1 << 20, 's');
+    // No body, no price, no pictures at all.
+    sdk->adMob->appInstallAd = ad;
+    sdk->adMob->appInstallAdLoaded = true;
+    run.frame();
+    run.frame();
+    const AdmobNativeAdvancedLoader& l = *p.loader;
+    EXPECT_TRUE(p.appInstall->activeSelf());
+    EXPECT_EQ(l.AppInstallHeadLineText->text, std::string(25, 'h') + "...");
+    EXPECT_EQ(l.AppInstallBodyText->text, "");
+    EXPECT_EQ(l.AppInstallPrice->text, "");
+    EXPECT_EQ(l.AppInstallCallToAction->text, std::string(1024, 'c') + "...");
+    EXPECT_EQ(l.AppInstallStore->text, std::string(1024, 's') + "...");
+    EXPECT_EQ(l.AppInstallIcon->texture, nullptr);
+    EXPECT_EQ(p.appSlots[0]->madeSprite, nullptr);
+    EXPECT_THAT(run.errors(), Contains("AdmobNativeAdvancedLoader on Native: the ad's call to action is 1048576 "
+                                       "UTF-16 units long; only the first 1024 are shown"));
+}
+
 TEST(NativeSimulated, AnAdBuiltOnTheNetworksThreadArrivesWholeInTheFrameLoop) {
     TovikSettings settings = testSettings();
     settings.ads = AdsMode::Sim;
