@@ -390,7 +390,7 @@ TEST(NativePresenter, UnsetViewsAndSlotsWithoutImagesAreReportedAndTheRestIsShow
     EXPECT_THAT(lines, Contains("AdmobNativeAdvancedLoader on Native: AppInstall Image [2] is not set; skipped"));
 }
 
-TEST(NativePresenter, EmptyAndHugeTextsAreShownBoundedWithoutStoppingTheFrameLoop) {
+TEST(NativePresenter, EmptyAndHugeTextsAndAPictureThatDidNotDecodeAreShownSafely) {
     SdkRun run;
     TovikSdk* sdk = run.addMediator();
     Presenter p = addPresenter(run);
@@ -400,7 +400,10 @@ TEST(NativePresenter, EmptyAndHugeTextsAreShownBoundedWithoutStoppingTheFrameLoo
     ad->headline = std::string(1 << 20, 'h'); // a megabyte each
     ad->callToAction = std::string(1 << 20, 'c');
     ad->store = std::string(1 << 20, 's');
-    // No body, no price, no pictures at all.
+    // No body, no price, no icon; one image that did not decode (a size, no pixels).
+    auto broken = std::make_shared<Texture>();
+    broken->width = broken->height = 8;
+    ad->images = {broken};
     sdk->adMob->appInstallAd = ad;
     sdk->adMob->appInstallAdLoaded = true;
     run.frame();
@@ -413,9 +416,11 @@ TEST(NativePresenter, EmptyAndHugeTextsAreShownBoundedWithoutStoppingTheFrameLoo
     EXPECT_EQ(l.AppInstallCallToAction->text, std::string(1024, 'c') + "...");
     EXPECT_EQ(l.AppInstallStore->text, std::string(1024, 's') + "...");
     EXPECT_EQ(l.AppInstallIcon->texture, nullptr);
-    EXPECT_EQ(p.appSlots[0]->madeSprite, nullptr);
+    EXPECT_EQ(p.appSlots[0]->madeSprite, nullptr) << "the slot keeps its placeholder";
     EXPECT_THAT(run.errors(), Contains("AdmobNativeAdvancedLoader on Native: the ad's call to action is 1048576 "
                                        "UTF-16 units long; only the first 1024 are shown"));
+    EXPECT_THAT(run.errors(), Contains("AdmobNativeAdvancedLoader on Native: image 0 of the ad holds no picture; "
+                                       "AppInstall Image [0] keeps its placeholder"));
 }
 
 TEST(NativeSimulated, AnAdBuiltOnTheNetworksThreadArrivesWholeInTheFrameLoop) {
