@@ -20,6 +20,14 @@ constexpr float kPi = 3.14159265358979f;
 
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// Characters of scripts written without spaces (Chinese, Japanese, Korean and
+// their punctuation and full-width forms): a line may break next to any.
+bool breaksAnywhere(char32_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
 // Texture coordinates of a picture: (u0, v0) at its top left, (u1, v1) at its bottom right.
 struct UvRect {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
@@ -211,27 +219,44 @@ public:
         const float plainHeight = plain->lineHeight() * std::max(1.f, size / plain->pixelSize());
         const float ascentShare = plain->ascent() / plain->lineHeight();
         auto advanceOf = [&](std::size_t i) { return faces[i]->glyph(chars[i].code).advance * stretch[i]; };
+        // Chinese, Japanese and Korean text has no spaces: a line may break
+        // before or after any of its characters.
+        auto wide = [&](std::size_t i) { return breaksAnywhere(chars[i].code); };
         std::size_t start = 0;
         while (start <= chars.size()) {
             float width = 0, height = 0;
-            std::size_t i = start, lastSpace = std::string::npos;
-            float widthAtSpace = 0;
+            std::size_t i = start, lastSpace = std::string::npos, lastBreak = std::string::npos;
+            float widthAtSpace = 0, widthAtBreak = 0;
+            bool consume = true; // the line ends on a '\n' or a space, which no line shows
             for (; i < chars.size() && chars[i].code != U'\n'; ++i) {
                 float a = advanceOf(i);
-                if (t.wrap && width + a > r.width() && i > start && chars[i].code != U' ' &&
-                    lastSpace != std::string::npos) {
-                    i = lastSpace;
-                    width = widthAtSpace;
-                    break;
+                const bool breakBefore = i > start && (wide(i) || wide(i - 1));
+                if (t.wrap && width + a > r.width() && i > start && chars[i].code != U' ') {
+                    if (breakBefore) {
+                        consume = false;
+                        break;
+                    }
+                    if (lastBreak != std::string::npos && (lastSpace == std::string::npos || lastBreak > lastSpace)) {
+                        i = lastBreak;
+                        width = widthAtBreak;
+                        consume = false;
+                        break;
+                    }
+                    if (lastSpace != std::string::npos) {
+                        i = lastSpace;
+                        width = widthAtSpace;
+                        break;
+                    }
                 }
+                if (breakBefore) lastBreak = i, widthAtBreak = width;
                 if (chars[i].code == U' ') lastSpace = i, widthAtSpace = width;
                 width += a;
                 height = std::max(height, faces[i]->lineHeight() * stretch[i]);
             }
             if (height == 0) height = plainHeight;
             lines.push_back({start, i, width, height});
-            start = i + 1; // past the '\n' or the space the line broke at
             if (i >= chars.size()) break;
+            start = consume ? i + 1 : i; // past the '\n' or the space the line broke at
         }
         float total = 0;
         for (const Line& l : lines) total += l.height;

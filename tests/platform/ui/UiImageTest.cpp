@@ -3,6 +3,7 @@
 #include "../render/OffscreenView.h"
 
 #include "platform/core/Log.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/SpriteCache.h"
 #include "platform/ui/SpriteSizes.h"
@@ -314,6 +315,41 @@ TEST_F(UiImageTest, AnAspectPreservedSpriteIsLetterboxedInsideItsRectangle) {
     for (int y : {box.y0 + 20, box.y1 - 20}) { // the bands above and below stay empty
         EXPECT_TRUE(sameAs(pixelAt(t, cx - 40, y), pixelAt(bare, cx - 40, y))) << "letterbox band at y " << y;
     }
+}
+
+TEST(FallbackFontTest, ChineseTextIsDrawnFromTheFallbackAndWrapsBetweenItsCharacters) {
+    Font font;
+    std::string why;
+    bool loaded = false, fallback = false;
+    for (const std::string& path : Font::defaultPaths(GW_SOURCE_DIR "/content"))
+        if ((loaded = font.load(path, why))) break;
+    for (const std::string& path : Font::defaultFallbackPaths(GW_SOURCE_DIR "/content"))
+        if (loaded && (fallback = font.loadFallback(path, why))) break;
+    if (!fallback) GTEST_SKIP() << "no fallback font: " << why;
+    auto face = font.face(20);
+    const Font::Glyph question = face->glyph(U'?'), build = face->glyph(U'\u5EFA'), a = face->glyph(U'a');
+    EXPECT_GT(build.x1 - build.x0, question.x1 - question.x0) << "a glyph of its own, not the '?'";
+    EXPECT_GT(build.advance, a.advance);
+
+    // Eighty characters and no space: they wrap at the rectangle's width, none drawn past it.
+    UiScene scene;
+    GameObject& o = scene.widget("Body", {0, 0}, {200, 200});
+    auto* text = o.addComponent<Text>();
+    for (int i = 0; i < 40; ++i) text->text += "\xE5\xBB\xBA\xE8\xAE\xBE"; // U+5EFA U+8BBE
+    text->fontSize = 20;
+    text->alignment = TextAlignment::UpperLeft;
+    Log log;
+    SpriteCache sprites(std::string(GW_SOURCE_DIR) + "/tests/fixtures/ui/sprites", log);
+    const Vec2 screen{float(OffscreenView::kWidth), float(OffscreenView::kHeight)};
+    UiDrawData d = buildUiDrawData(scene.run.ctx, screen, &font, sprites);
+    const float left = screen.x / 2 - 100, right = screen.x / 2 + 100;
+    std::set<float> tops;
+    for (std::size_t v = 0; v + 3 < d.vertices.size(); v += 4) {
+        EXPECT_GE(d.vertices[v].x, left - 1);
+        EXPECT_LE(d.vertices[v + 1].x, right + 1);
+        tops.insert(d.vertices[v + 2].y);
+    }
+    EXPECT_GE(tops.size(), 5u) << "several lines";
 }
 
 TEST(RichTextTest, TagsAreNeverCharactersAndStyleWhatTheyEnclose) {
