@@ -230,7 +230,7 @@ public:
             bool consume = true; // the line ends on a '\n' or a space, which no line shows
             for (; i < chars.size() && chars[i].code != U'\n'; ++i) {
                 float a = advanceOf(i);
-                const bool breakBefore = i > start && (wide(i) || wide(i - 1));
+                const bool breakBefore = i > start && chars[i].code != U' ' && (wide(i) || wide(i - 1));
                 if (t.wrap && width + a > r.width() && i > start && chars[i].code != U' ') {
                     if (breakBefore) {
                         consume = false;
