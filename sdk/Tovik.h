@@ -4,6 +4,7 @@
 
 #include "sdk/mediation/JsonGenerator.h"
 #include "sdk/mediation/TovikSdk.h"
+#include "sdk/native/AdmobNativeAdvancedLoader.h"
 #include "sdk/promo/CrossPromo.h"
 #include "sdk/settings/TovikSettings.h"
 

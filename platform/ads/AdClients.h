@@ -88,20 +88,68 @@ public:
     AdEvent<> OnAdLeavingApplication;
 };
 
-// The parts of a native app-install ad, as its getters deliver them.
+class GameObject;
+
+// Where a native ad learns which of the app's objects show its parts, so the
+// client can count impressions and take clicks on them. `call` names the
+// registration ("RegisterHeadlineTextGameObject"); false when refused.
+class NativeAdViews {
+public:
+    virtual ~NativeAdViews() = default;
+    virtual bool registerViews(const char* call, const std::vector<const GameObject*>& objects) = 0;
+};
+
+// The parts of a native app-install ad, as its getters deliver them, and the
+// registration of the views that show them. The client may build an ad on its
+// own thread; once delivered it is never changed.
 struct NativeAppInstallAd {
     std::shared_ptr<const Texture> adChoicesLogo;
     std::shared_ptr<const Texture> icon;
     std::vector<std::shared_ptr<const Texture>> images;
     std::string headline, body, callToAction, price, store;
+    std::shared_ptr<NativeAdViews> views; // none: every registration is refused
+
+    bool RegisterIconImageGameObject(const GameObject* o) const { return one("RegisterIconImageGameObject", o); }
+    bool RegisterAdChoicesLogoGameObject(const GameObject* o) const {
+        return one("RegisterAdChoicesLogoGameObject", o);
+    }
+    // The number of objects taken.
+    int RegisterImageGameObjects(const std::vector<const GameObject*>& objects) const {
+        return views && views->registerViews("RegisterImageGameObjects", objects) ? int(objects.size()) : 0;
+    }
+    bool RegisterHeadlineTextGameObject(const GameObject* o) const { return one("RegisterHeadlineTextGameObject", o); }
+    bool RegisterBodyTextGameObject(const GameObject* o) const { return one("RegisterBodyTextGameObject", o); }
+    bool RegisterPriceGameObject(const GameObject* o) const { return one("RegisterPriceGameObject", o); }
+    bool RegisterStoreGameObject(const GameObject* o) const { return one("RegisterStoreGameObject", o); }
+    bool RegisterCallToActionGameObject(const GameObject* o) const { return one("RegisterCallToActionGameObject", o); }
+
+private:
+    bool one(const char* call, const GameObject* o) const { return o && views && views->registerViews(call, {o}); }
 };
 
-// The parts of a native content ad.
+// The parts of a native content ad, and the registration of its views.
 struct NativeContentAd {
     std::shared_ptr<const Texture> adChoicesLogo;
     std::shared_ptr<const Texture> logo;
     std::vector<std::shared_ptr<const Texture>> images;
     std::string advertiser, body, headline;
+    std::shared_ptr<NativeAdViews> views;
+
+    int RegisterImageGameObjects(const std::vector<const GameObject*>& objects) const {
+        return views && views->registerViews("RegisterImageGameObjects", objects) ? int(objects.size()) : 0;
+    }
+    bool RegisterCallToActionGameObject(const GameObject* o) const { return one("RegisterCallToActionGameObject", o); }
+    bool RegisterHeadlineTextGameObject(const GameObject* o) const { return one("RegisterHeadlineTextGameObject", o); }
+    bool RegisterBodyTextGameObject(const GameObject* o) const { return one("RegisterBodyTextGameObject", o); }
+    bool RegisterAdChoicesLogoGameObject(const GameObject* o) const {
+        return one("RegisterAdChoicesLogoGameObject", o);
+    }
+    bool RegisterAdvertiserTextGameObject(const GameObject* o) const {
+        return one("RegisterAdvertiserTextGameObject", o);
+    }
+
+private:
+    bool one(const char* call, const GameObject* o) const { return o && views && views->registerViews(call, {o}); }
 };
 
 struct NativeAdTypes {

@@ -31,6 +31,18 @@ bool ScriptedEnv::fill() {
     return std::uniform_real_distribution<double>(0, 1)(rng) < rate;
 }
 
+void ScriptedEnv::laterPrepared(double seconds, std::function<std::function<void()>()> prepare) {
+    if (!sim) return;
+    std::weak_ptr<int> token = alive;
+    sim->afterPrepared(seconds, [token, prepare = std::move(prepare)]() -> std::function<void()> {
+        std::function<void()> work = prepare();
+        if (!work) return nullptr;
+        return [token, work = std::move(work)] {
+            if (token.lock()) work();
+        };
+    });
+}
+
 void ScriptedEnv::later(double seconds, std::function<void()> work) {
     if (!sim) return;
     std::weak_ptr<int> token = alive;
@@ -178,13 +190,15 @@ bool AdNetworks::deliver(const std::vector<std::string>& in, std::string& why) {
         } else if (format == "native") {
             std::weak_ptr<ScriptedAdLoader> loader = im.admob.nativeLoader();
             if (loader.expired()) return why = "admob native: no native ad has been requested", false;
+            // Each delivery takes the next sample of its kind.
+            auto views = std::make_shared<ScriptedNativeViews>(im.env);
             if (event == "appinstall")
-                work = [loader] {
-                    if (auto l = loader.lock()) l->OnAppInstallAdLoaded.fire(sampleAppInstallAd());
+                work = [loader, views, index = im.admob.nextAppInstallSample()] {
+                    if (auto l = loader.lock()) l->OnAppInstallAdLoaded.fire(sampleAppInstallAd(index, views));
                 };
             else if (event == "content")
-                work = [loader] {
-                    if (auto l = loader.lock()) l->OnContentAdLoaded.fire(sampleContentAd());
+                work = [loader, views, index = im.admob.nextContentSample()] {
+                    if (auto l = loader.lock()) l->OnContentAdLoaded.fire(sampleContentAd(index, views));
                 };
             else if (event == "failed")
                 work = [loader, args] {

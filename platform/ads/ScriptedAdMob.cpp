@@ -2,6 +2,8 @@
 // single rewarded-video object and native-ad loaders.
 #include "platform/ads/ScriptedClients.h"
 
+#include "platform/core/Reflection.h"
+
 #include <algorithm>
 
 namespace gw {
@@ -9,13 +11,6 @@ namespace gw {
 namespace {
 constexpr std::size_t keptInterstitials = 8;
 const std::string noFill = "No fill";
-
-std::shared_ptr<const Texture> swatch(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    auto t = std::make_shared<Texture>();
-    t->width = t->height = 2;
-    for (int i = 0; i < 4; ++i) t->rgba.insert(t->rgba.end(), {r, g, b, 255});
-    return t;
-}
 } // namespace
 
 const char* adMobFormatWord(AdMobFormat format) {
@@ -27,30 +22,6 @@ const char* adMobFormatWord(AdMobFormat format) {
     case AdMobFormat::Native: return "native";
     }
     return "?";
-}
-
-std::shared_ptr<const NativeAppInstallAd> sampleAppInstallAd() {
-    auto ad = std::make_shared<NativeAppInstallAd>();
-    ad->adChoicesLogo = swatch(0, 160, 255);
-    ad->icon = swatch(255, 160, 0);
-    ad->images = {swatch(40, 200, 40), swatch(200, 40, 40)};
-    ad->headline = "Test app install ad";
-    ad->body = "A test ad of the simulated AdMob network";
-    ad->callToAction = "Install";
-    ad->price = "Free";
-    ad->store = "Google Play";
-    return ad;
-}
-
-std::shared_ptr<const NativeContentAd> sampleContentAd() {
-    auto ad = std::make_shared<NativeContentAd>();
-    ad->adChoicesLogo = swatch(0, 160, 255);
-    ad->logo = swatch(255, 255, 0);
-    ad->images = {swatch(40, 40, 200)};
-    ad->advertiser = "Test advertiser";
-    ad->body = "A test content ad of the simulated AdMob network";
-    ad->headline = "Test content ad";
-    return ad;
 }
 
 // ------------------------------------------------------------------ banner
@@ -174,16 +145,38 @@ void ScriptedAdLoader::LoadAd(const AdRequest&) {
     if (!env_.simulated()) return;
     std::weak_ptr<ScriptedAdLoader> self = weak_from_this();
     bool filled = env_.fill();
-    env_.later(env_.setup.sim.loadLatency, [self, filled] {
-        auto loader = self.lock();
-        if (!loader) return;
-        if (!filled)
-            loader->OnAdFailedToLoad.fire(noFill);
-        else if (loader->types().appInstall)
-            loader->OnAppInstallAdLoaded.fire(sampleAppInstallAd());
-        else
-            loader->OnContentAdLoaded.fire(sampleContentAd());
+    if (!filled) {
+        env_.later(env_.setup.sim.loadLatency, [self] {
+            if (auto loader = self.lock()) loader->OnAdFailedToLoad.fire(noFill);
+        });
+        return;
+    }
+    bool content = types_.content && (!types_.appInstall || contentNext_);
+    if (types_.content && types_.appInstall) contentNext_ = !contentNext_;
+    int index = content ? client_.nextContentSample() : client_.nextAppInstallSample();
+    auto views = std::make_shared<ScriptedNativeViews>(env_);
+    // The ad and its pictures are made on the network's own thread; only the
+    // finished ad crosses to the frame loop, through the hand-over.
+    env_.laterPrepared(env_.setup.sim.loadLatency, [self, views, index, content]() -> std::function<void()> {
+        if (content) {
+            std::shared_ptr<const NativeContentAd> ad = sampleContentAd(index, views);
+            return [self, ad] {
+                if (auto loader = self.lock()) loader->OnContentAdLoaded.fire(ad);
+            };
+        }
+        std::shared_ptr<const NativeAppInstallAd> ad = sampleAppInstallAd(index, views);
+        return [self, ad] {
+            if (auto loader = self.lock()) loader->OnAppInstallAdLoaded.fire(ad);
+        };
     });
+}
+
+bool ScriptedNativeViews::registerViews(const char* call, const std::vector<const GameObject*>& objects) {
+    if (!alive_.lock()) return false;
+    std::string list;
+    for (const GameObject* o : objects) list += (list.empty() ? "" : ", ") + objectRefText(o);
+    env_.record("admob", "native", call, &list);
+    return true;
 }
 
 // ------------------------------------------------------------------ client
@@ -207,7 +200,7 @@ std::shared_ptr<InterstitialAd> ScriptedAdMob::createInterstitial(const std::str
 }
 
 std::shared_ptr<AdLoader> ScriptedAdMob::createNativeLoader(const std::string& unit, NativeAdTypes types) {
-    loader_ = std::make_shared<ScriptedAdLoader>(env_, unit, types);
+    loader_ = std::make_shared<ScriptedAdLoader>(env_, *this, unit, types);
     return loader_;
 }
 

@@ -25,6 +25,9 @@ public:
     explicit SimScheduler(HandOver& handOver);
     ~SimScheduler(); // drops what is not yet due and joins the worker
     void after(double seconds, std::function<void()> work);
+    // When due, `prepare` runs on the worker (as a real client builds an ad on
+    // its own thread) and what it returns is posted to the hand-over.
+    void afterPrepared(double seconds, std::function<std::function<void()>()> prepare);
 
 private:
     void run();
@@ -32,7 +35,7 @@ private:
     HandOver& handOver_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::multimap<std::chrono::steady_clock::time_point, std::function<void()>> due_;
+    std::multimap<std::chrono::steady_clock::time_point, std::function<std::function<void()>()>> due_;
     bool stop_ = false;
     std::thread worker_;
 };
@@ -48,6 +51,10 @@ struct ScriptedEnv {
     bool fill();
     // Runs `work` on the main thread after `seconds` (simulated mode only).
     void later(double seconds, std::function<void()> work);
+    // Runs `prepare` on the simulation's worker after `seconds`, then what it
+    // returns on the main thread (simulated mode only). `prepare` touches no
+    // client state: it only builds what the event delivers.
+    void laterPrepared(double seconds, std::function<std::function<void()>()> prepare);
 
     AdsSetup setup;
     std::vector<std::string> calls;
@@ -124,23 +131,41 @@ private:
     bool loaded_ = false;
 };
 
+class ScriptedAdMob;
+
 class ScriptedAdLoader final : public AdLoader, public std::enable_shared_from_this<ScriptedAdLoader> {
 public:
-    ScriptedAdLoader(ScriptedEnv& env, std::string unit, NativeAdTypes types)
-        : env_(env), unit_(std::move(unit)), types_(types) {}
+    ScriptedAdLoader(ScriptedEnv& env, ScriptedAdMob& client, std::string unit, NativeAdTypes types)
+        : env_(env), client_(client), unit_(std::move(unit)), types_(types) {}
     const std::string& unit() const override { return unit_; }
     void LoadAd(const AdRequest&) override;
     NativeAdTypes types() const { return types_; }
 
 private:
     ScriptedEnv& env_;
+    ScriptedAdMob& client_;
     std::string unit_;
     NativeAdTypes types_;
+    bool contentNext_ = false; // a loader asking for both kinds gets them in turn
 };
 
-// Sample native ads, as a test network fills them.
-std::shared_ptr<const NativeAppInstallAd> sampleAppInstallAd();
-std::shared_ptr<const NativeContentAd> sampleContentAd();
+// The view registrations of the scripted native ads: recorded as calls,
+// "adcall: admob native RegisterHeadlineTextGameObject @Canvas/Ad/Headline".
+class ScriptedNativeViews final : public NativeAdViews {
+public:
+    explicit ScriptedNativeViews(ScriptedEnv& env) : env_(env), alive_(env.alive) {}
+    bool registerViews(const char* call, const std::vector<const GameObject*>& objects) override;
+
+private:
+    ScriptedEnv& env_;
+    std::weak_ptr<int> alive_;
+};
+
+// Sample native ads, as a test network fills them: `index` picks one of a
+// few, in turn (pictures drawn on the call; safe on any thread).
+std::shared_ptr<const NativeAppInstallAd> sampleAppInstallAd(int index, std::shared_ptr<NativeAdViews> views);
+std::shared_ptr<const NativeContentAd> sampleContentAd(int index, std::shared_ptr<NativeAdViews> views);
+int sampleNativeAdCount();
 
 class ScriptedAdMob final : public AdMobClient {
 public:
@@ -156,6 +181,9 @@ public:
     std::shared_ptr<ScriptedInterstitial> interstitial(AdMobFormat slot, bool onScreenEvent) const;
     ScriptedRewardedVideo& rewarded() { return rewarded_; }
     std::shared_ptr<ScriptedAdLoader> nativeLoader() const { return loader_; }
+    // The next sample ad of each kind, in turn through the samples (main thread).
+    int nextAppInstallSample() { return appInstallServed_++; }
+    int nextContentSample() { return contentServed_++; }
 
 private:
     ScriptedEnv& env_;
@@ -166,6 +194,7 @@ private:
     ScriptedRewardedVideo rewarded_;
     std::shared_ptr<ScriptedAdLoader> loader_;
     int serial_ = 0;
+    int appInstallServed_ = 0, contentServed_ = 0;
 };
 
 class ScriptedMobvista final : public MobvistaClient {

@@ -19,11 +19,15 @@ SimScheduler::~SimScheduler() {
 }
 
 void SimScheduler::after(double seconds, std::function<void()> work) {
+    afterPrepared(seconds, [work = std::move(work)]() mutable { return std::move(work); });
+}
+
+void SimScheduler::afterPrepared(double seconds, std::function<std::function<void()>()> prepare) {
     auto at = std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                      std::chrono::duration<double>(seconds < 0 ? 0 : seconds));
     {
         std::lock_guard lock(mutex_);
-        due_.emplace(at, std::move(work));
+        due_.emplace(at, std::move(prepare));
     }
     wake_.notify_all();
 }
@@ -42,10 +46,10 @@ void SimScheduler::run() {
             wake_.wait_until(lock, when);
             continue;
         }
-        auto work = std::move(first->second);
+        auto prepare = std::move(first->second);
         due_.erase(first);
         lock.unlock();
-        handOver_.post(std::move(work));
+        if (std::function<void()> work = prepare()) handOver_.post(std::move(work));
         lock.lock();
     }
 }

@@ -202,6 +202,10 @@ struct Renderer::Impl {
         if (!fontLoaded) log.error("font: " + fontWhy + "; texts are not drawn");
         for (const std::string& path : Font::defaultBoldPaths(contentDir))
             if (fontLoaded && font.loadBold(path, fontWhy)) break;
+        for (const std::string& path : Font::defaultFallbackPaths(contentDir))
+            if (fontLoaded && font.loadFallback(path, fontWhy)) break;
+        if (fontLoaded && !font.hasFallback())
+            log.info("font: no fallback font (fonts-droid-fallback); Chinese, Japanese and Korean show as '?'");
         glGenTextures(1, &atlas);
         glBindTexture(GL_TEXTURE_2D, atlas);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

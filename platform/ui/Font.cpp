@@ -39,6 +39,11 @@ std::vector<std::string> Font::defaultBoldPaths(const std::string& contentDir) {
     return {contentDir + "/fonts/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
 }
 
+std::vector<std::string> Font::defaultFallbackPaths(const std::string& contentDir) {
+    return {contentDir + "/fonts/DroidSansFallbackFull.ttf",
+            "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"};
+}
+
 std::shared_ptr<const Font::Source> Font::read(const std::string& path, std::string& why) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return why = "cannot read " + path, nullptr;
@@ -71,6 +76,15 @@ bool Font::loadBold(const std::string& path, std::string& why) {
     return true;
 }
 
+bool Font::loadFallback(const std::string& path, std::string& why) {
+    auto source = read(path, why);
+    if (!source) return false;
+    faces_.clear();
+    lastUse_.clear();
+    fallback_ = std::move(source);
+    return true;
+}
+
 std::shared_ptr<Font::Face> Font::face(int pixelSize, bool bold) const {
     pixelSize = std::clamp(pixelSize, 1, kMaxPixelSize);
     bold = bold && bold_;
@@ -85,12 +99,14 @@ std::shared_ptr<Font::Face> Font::face(int pixelSize, bool bold) const {
         faces_.erase(oldest->first);
         lastUse_.erase(oldest);
     }
-    return faces_.emplace(key, std::make_shared<Face>(bold ? bold_ : source_, pixelSize)).first->second;
+    return faces_.emplace(key, std::make_shared<Face>(bold ? bold_ : source_, pixelSize, fallback_)).first->second;
 }
 
-Font::Face::Face(std::shared_ptr<const Source> source, int pixelSize)
-    : source_(std::move(source)), pixelSize_(pixelSize) {
+Font::Face::Face(std::shared_ptr<const Source> source, int pixelSize, std::shared_ptr<const Source> fallback)
+    : source_(std::move(source)), fallback_(std::move(fallback)), pixelSize_(pixelSize) {
     scale_ = stbtt_ScaleForPixelHeight(&source_->info, float(pixelSize));
+    // The fallback's glyphs at the same line height, so its characters sit on the same lines.
+    if (fallback_) fallbackScale_ = stbtt_ScaleForPixelHeight(&fallback_->info, float(pixelSize));
     ascent_ = source_->ascent * scale_;
     lineHeight_ = (source_->ascent - source_->descent + source_->gap) * scale_;
     // About a dozen glyphs a shelf.
@@ -129,26 +145,34 @@ bool Font::Face::place(int w, int h, int& x, int& y) {
 
 const Font::Glyph& Font::Face::glyph(char32_t code) {
     if (auto it = glyphs_.find(code); it != glyphs_.end()) return it->second;
-    const stbtt_fontinfo& info = source_->info;
-    int index = stbtt_FindGlyphIndex(&info, int(code));
+    const stbtt_fontinfo* info = &source_->info;
+    float scale = scale_;
+    int index = stbtt_FindGlyphIndex(info, int(code));
+    if (index == 0 && fallback_ && code != U'\u00A0') {
+        if (int other = stbtt_FindGlyphIndex(&fallback_->info, int(code))) {
+            info = &fallback_->info;
+            scale = fallbackScale_;
+            index = other;
+        }
+    }
     if (index == 0 && code != U'?') {
-        // A code the font lacks shows as '?' (a no-break space as a space).
+        // A code neither font has shows as '?' (a no-break space as a space).
         Glyph stand = glyph(code == U'\u00A0' ? U' ' : U'?');
         return glyphs_[code] = stand;
     }
     Glyph g;
     int advance = 0, bearing = 0;
-    stbtt_GetGlyphHMetrics(&info, index, &advance, &bearing);
-    g.advance = advance * scale_;
-    stbtt_GetGlyphBitmapBox(&info, index, scale_, scale_, &g.x0, &g.y0, &g.x1, &g.y1);
+    stbtt_GetGlyphHMetrics(info, index, &advance, &bearing);
+    g.advance = advance * scale;
+    stbtt_GetGlyphBitmapBox(info, index, scale, scale, &g.x0, &g.y0, &g.x1, &g.y1);
     int w = g.x1 - g.x0, h = g.y1 - g.y0;
     if (w > 0 && h > 0) {
         if (!place(w, h, g.atlasX, g.atlasY)) {
             reset(); // full: start again with this glyph; the texts of the frame ask again
             if (!place(w, h, g.atlasX, g.atlasY)) return glyphs_[code] = Glyph{0, 0, 0, 0, 0, 0, g.advance};
         }
-        stbtt_MakeGlyphBitmap(&info, &coverage_[std::size_t(g.atlasY) * width_ + g.atlasX], w, h, width_, scale_,
-                              scale_, index);
+        stbtt_MakeGlyphBitmap(info, &coverage_[std::size_t(g.atlasY) * width_ + g.atlasX], w, h, width_, scale, scale,
+                              index);
         texture_.reset();
     } else {
         g.x1 = g.x0;

@@ -30,9 +30,11 @@ public:
     // The glyphs of one pixel size, rasterised as texts first ask for them.
     class Face {
     public:
-        Face(std::shared_ptr<const Source> source, int pixelSize);
+        // `fallback` (may be null) draws the characters `source` lacks.
+        Face(std::shared_ptr<const Source> source, int pixelSize, std::shared_ptr<const Source> fallback = nullptr);
 
-        // The glyph of `code`, the one of '?' when the font lacks it. When the
+        // The glyph of `code`, from the fallback font when the font lacks it,
+        // the one of '?' when both do. When the
         // atlas is full it starts again empty, and `generation()` changes.
         const Glyph& glyph(char32_t code);
         // The atlas as a picture: white, its alpha the glyphs' coverage. A new
@@ -49,9 +51,9 @@ public:
         void reset();
         bool place(int w, int h, int& x, int& y);
 
-        std::shared_ptr<const Source> source_;
+        std::shared_ptr<const Source> source_, fallback_;
         int pixelSize_;
-        float scale_ = 0, ascent_ = 0, lineHeight_ = 0;
+        float scale_ = 0, ascent_ = 0, lineHeight_ = 0, fallbackScale_ = 0;
         int width_ = 0, height_ = 0, shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0, generation_ = 0;
         std::vector<std::uint8_t> coverage_; // width_ * height_, rows top to bottom
         std::unordered_map<char32_t, Glyph> glyphs_;
@@ -71,6 +73,10 @@ public:
     // twice, a pixel or so apart).
     bool loadBold(const std::string& path, std::string& why);
     bool hasBold() const { return bold_ != nullptr; }
+    // Reads the font that draws what the regular and bold faces lack (Chinese,
+    // Japanese, Korean, ...), as a phone's system font does.
+    bool loadFallback(const std::string& path, std::string& why);
+    bool hasFallback() const { return fallback_ != nullptr; }
 
     // The face of `pixelSize` (1 to kMaxPixelSize), made on first use. Faces
     // are a cache of a few sizes (the frame's thread builds them); one that is
@@ -85,11 +91,13 @@ public:
     // installs it.
     static std::vector<std::string> defaultPaths(const std::string& contentDir);
     static std::vector<std::string> defaultBoldPaths(const std::string& contentDir);
+    // The fallback: Droid Sans Fallback (fonts-droid-fallback), as Android has it.
+    static std::vector<std::string> defaultFallbackPaths(const std::string& contentDir);
 
 private:
     static std::shared_ptr<const Source> read(const std::string& path, std::string& why);
 
-    std::shared_ptr<const Source> source_, bold_;
+    std::shared_ptr<const Source> source_, bold_, fallback_;
     std::vector<std::uint8_t> white_ = std::vector<std::uint8_t>(kAtlasWidth * kAtlasHeight, 255);
     mutable std::map<int, std::shared_ptr<Face>> faces_; // by pixel size * 2, + 1 for bold
     mutable std::uint64_t uses_ = 0;

@@ -20,6 +20,19 @@ constexpr float kPi = 3.14159265358979f;
 
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// Characters of scripts written without spaces (Chinese, Japanese, Korean and
+// their punctuation and full-width forms): a line may break next to any.
+bool breaksAnywhere(char32_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+// Texture coordinates of a picture: (u0, v0) at its top left, (u1, v1) at its bottom right.
+struct UvRect {
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+
 class Builder {
 public:
     Builder(UiDrawData& out, Vec2 screen, const Font* font)
@@ -72,22 +85,26 @@ public:
         quad(r.x0, r.y0, r.x1, r.y1, whiteU(), whiteV(), whiteU(), whiteV(), c, 0);
     }
 
+    // `part`: the texture coordinates of the picture within its texture (a
+    // made sprite's rectangle), the whole texture by default.
     void image(const UiRect& r, Color c, std::shared_ptr<const Texture> texture, FillMethod method, float fill,
-               float frame = 0, float frameUv = 0, bool cover = false) {
+               float frame = 0, float frameUv = 0, bool cover = false, UvRect part = {}) {
         fill = std::isfinite(fill) ? std::clamp(fill, 0.f, 1.f) : 1;
         if (fill <= 0 || c.a <= 0) return;
         float mode = texture ? 1 : 0;
         use(texture, screen_);
-        float u0 = texture ? 0 : whiteU(), u1 = texture ? 1 : whiteU();
-        float v0 = texture ? 0 : whiteV(), v1 = texture ? 1 : whiteV();
+        float u0 = texture ? part.u0 : whiteU(), u1 = texture ? part.u1 : whiteU();
+        float v0 = texture ? part.v0 : whiteV(), v1 = texture ? part.v1 : whiteV();
         if (texture && cover && frame <= 0 && r.width() > 0 && r.height() > 0 && texture->width > 0 &&
-            texture->height > 0) {
+            texture->height > 0 && u1 > u0 && v1 > v0) {
             // The picture's middle at its own proportions, the overflow cut.
-            float shown = (r.width() / r.height()) / (float(texture->width) / texture->height);
+            float pictureAspect = ((u1 - u0) * texture->width) / ((v1 - v0) * texture->height);
+            float shown = (r.width() / r.height()) / pictureAspect;
+            float um = (u0 + u1) / 2, vm = (v0 + v1) / 2, uw = u1 - u0, vh = v1 - v0;
             if (shown < 1)
-                u0 = 0.5f - shown / 2, u1 = 0.5f + shown / 2;
+                u0 = um - uw * shown / 2, u1 = um + uw * shown / 2;
             else
-                v0 = 0.5f - 0.5f / shown, v1 = 0.5f + 0.5f / shown;
+                v0 = vm - vh * 0.5f / shown, v1 = vm + vh * 0.5f / shown;
         }
         if (texture && frame > 0 && (method == FillMethod::Horizontal || fill >= 1)) {
             sliced(r, c, fill, frame, frameUv, *texture);
@@ -202,27 +219,44 @@ public:
         const float plainHeight = plain->lineHeight() * std::max(1.f, size / plain->pixelSize());
         const float ascentShare = plain->ascent() / plain->lineHeight();
         auto advanceOf = [&](std::size_t i) { return faces[i]->glyph(chars[i].code).advance * stretch[i]; };
+        // Chinese, Japanese and Korean text has no spaces: a line may break
+        // before or after any of its characters.
+        auto wide = [&](std::size_t i) { return breaksAnywhere(chars[i].code); };
         std::size_t start = 0;
         while (start <= chars.size()) {
             float width = 0, height = 0;
-            std::size_t i = start, lastSpace = std::string::npos;
-            float widthAtSpace = 0;
+            std::size_t i = start, lastSpace = std::string::npos, lastBreak = std::string::npos;
+            float widthAtSpace = 0, widthAtBreak = 0;
+            bool consume = true; // the line ends on a '\n' or a space, which no line shows
             for (; i < chars.size() && chars[i].code != U'\n'; ++i) {
                 float a = advanceOf(i);
-                if (t.wrap && width + a > r.width() && i > start && chars[i].code != U' ' &&
-                    lastSpace != std::string::npos) {
-                    i = lastSpace;
-                    width = widthAtSpace;
-                    break;
+                const bool breakBefore = i > start && chars[i].code != U' ' && (wide(i) || wide(i - 1));
+                if (t.wrap && width + a > r.width() && i > start && chars[i].code != U' ') {
+                    if (breakBefore) {
+                        consume = false;
+                        break;
+                    }
+                    if (lastBreak != std::string::npos && (lastSpace == std::string::npos || lastBreak > lastSpace)) {
+                        i = lastBreak;
+                        width = widthAtBreak;
+                        consume = false;
+                        break;
+                    }
+                    if (lastSpace != std::string::npos) {
+                        i = lastSpace;
+                        width = widthAtSpace;
+                        break;
+                    }
                 }
+                if (breakBefore) lastBreak = i, widthAtBreak = width;
                 if (chars[i].code == U' ') lastSpace = i, widthAtSpace = width;
                 width += a;
                 height = std::max(height, faces[i]->lineHeight() * stretch[i]);
             }
             if (height == 0) height = plainHeight;
             lines.push_back({start, i, width, height});
-            start = i + 1; // past the '\n' or the space the line broke at
             if (i >= chars.size()) break;
+            start = consume ? i + 1 : i; // past the '\n' or the space the line broke at
         }
         float total = 0;
         for (const Line& l : lines) total += l.height;
@@ -287,11 +321,24 @@ UiDrawData buildUiDrawData(const Context& ctx, Vec2 screen, const Font* font, Sp
         }
         Color groupAlpha{1, 1, 1, n.alpha};
         if (auto* img = o.getComponent<Image>(); img && img->enabled()) {
-            auto texture = img->sprite.empty() ? nullptr : sprites.get(img->sprite);
+            std::shared_ptr<const Texture> texture;
+            UvRect part;
+            Vec2 pictureSize;
             float frameUv = std::isfinite(img->slice) ? std::max(img->slice, 0.f) : 0;
+            if (img->madeSprite) {
+                texture = img->madeSprite->texture();
+                img->madeSprite->uv(part.u0, part.v0, part.u1, part.v1);
+                pictureSize = img->madeSprite->size();
+                frameUv = 0; // a frame belongs to the scene's own sprites
+            } else if (!img->sprite.empty()) {
+                texture = sprites.get(img->sprite);
+                pictureSize = {float(texture->width), float(texture->height)};
+            }
+            UiRect rect = n.rect;
+            if (texture && img->preserveAspect) rect = fitInside(rect, pictureSize);
             float perUnit = std::isfinite(img->pixelsPerUnit) && img->pixelsPerUnit > 0 ? img->pixelsPerUnit : 1;
-            b.image(n.rect, times(times(img->color, tint), groupAlpha), texture, img->fillMethod, img->fillAmount,
-                    frameUv / perUnit * n.scale, frameUv, img->cover);
+            b.image(rect, times(times(img->color, tint), groupAlpha), texture, img->fillMethod, img->fillAmount,
+                    frameUv / perUnit * n.scale, frameUv, img->cover && !img->preserveAspect, part);
         }
         if (auto* raw = o.getComponent<RawImage>(); raw && raw->enabled()) {
             std::shared_ptr<const Texture> texture = raw->texture;

@@ -99,4 +99,15 @@ std::vector<UiNode> layoutWidgets(const Context& ctx, Vec2 screen) {
     return out;
 }
 
+UiRect fitInside(const UiRect& r, Vec2 content) {
+    const float w = r.width(), h = r.height();
+    if (!(w > 0) || !(h > 0) || !(content.x > 0) || !(content.y > 0) || !std::isfinite(content.x) ||
+        !std::isfinite(content.y))
+        return r;
+    const float scale = std::min(w / content.x, h / content.y);
+    const float fw = content.x * scale, fh = content.y * scale;
+    const float x0 = r.x0 + (w - fw) / 2, y0 = r.y0 + (h - fh) / 2;
+    return {x0, y0, x0 + fw, y0 + fh};
+}
+
 } // namespace gw

@@ -37,6 +37,11 @@ std::vector<UiNode> layoutWidgets(const Context& ctx, Vec2 screen);
 // The rectangle of a widget inside its parent's (both in the same units).
 UiRect placeRect(const UiRect& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 anchoredPosition, Vec2 size, Vec2 pivot);
 
+// The largest rectangle of `content`'s proportions inside `r`, centred in it
+// (an aspect-preserved picture, letterboxed). `r` itself when `content` has
+// no area or `r` none.
+UiRect fitInside(const UiRect& r, Vec2 content);
+
 // How much a canvas of this reference resolution is scaled on this screen.
 float canvasScale(Vec2 screen, Vec2 reference, float matchWidthOrHeight);
 

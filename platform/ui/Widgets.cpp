@@ -18,7 +18,8 @@ void Image::describe(Describe<Image>& d) {
         .field("fillMethod", &Image::fillMethod)
         .field("slice", &Image::slice)
         .field("pixelsPerUnit", &Image::pixelsPerUnit)
-        .field("cover", &Image::cover);
+        .field("cover", &Image::cover)
+        .field("preserveAspect", &Image::preserveAspect);
 }
 
 void RawImage::describe(Describe<RawImage>& d) { d.field("color", &RawImage::color); }

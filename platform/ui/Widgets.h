@@ -5,6 +5,7 @@
 
 #include "platform/core/Reflection.h"
 #include "platform/core/Texture.h"
+#include "platform/ui/Sprite.h"
 
 #include <memory>
 #include <string>
@@ -45,6 +46,12 @@ public:
     // The sprite keeps its proportions and covers the whole rectangle, its
     // middle shown and what overflows cut (a background on any screen shape).
     bool cover = false;
+    // A sprite made in code (from a texture that arrived at run time); while
+    // set it is shown instead of the named `sprite`.
+    std::shared_ptr<const Sprite> madeSprite;
+    // The sprite keeps its proportions and fits inside the rectangle, centred,
+    // the rest of the rectangle left empty (letterboxed).
+    bool preserveAspect = false;
     static void describe(Describe<Image>& d);
 };
 

@@ -268,9 +268,6 @@ bool TovikSdk::hasAdmobUnit(const std::string& workingId) const {
 void TovikSdk::RequestMobVistaInterstitial() { mobvista->requestMobVistaInterstitial(gpMobVistaInterstitialID); }
 void TovikSdk::RequestMobVistaRewarded() { mobvista->requestMobVistaRewarded(MobVistaRewardedID); }
 
-void TovikSdk::RequestNativeAdvanced() { adMob->RequestNativeAdvanced(gpNativeAdvancedID); }
-void TovikSdk::RequestNativeAdvancedDelayed() { Invoke("RequestNativeAdvanced", 2); }
-
 // ------------------------------------------------- banner, links, analytics
 
 void TovikSdk::ShowBanner() {
@@ -332,6 +329,8 @@ void TovikSdk::describe(Describe<TovikSdk>& d) {
         .field("asMobVistaRewardedID", &TovikSdk::asMobVistaRewardedID)
         .field("TovikCrossPromo", &TovikSdk::TovikCrossPromo)
         .field("DoneWithAds", &TovikSdk::DoneWithAds)
+        .field("NativeAppInstallAdReady", &TovikSdk::NativeAppInstallAdReady)
+        .field("NativeContentAdReady", &TovikSdk::NativeContentAdReady)
         .op("ShowSequence", &TovikSdk::ShowSequence)
         .op("ShowBanner", &TovikSdk::ShowBanner)
         .op("HideBanner", &TovikSdk::HideBanner)

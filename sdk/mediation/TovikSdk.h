@@ -10,6 +10,8 @@
 #include "sdk/mediation/AdSequence.h"
 #include "sdk/mediation/BannerSize.h"
 #include "sdk/mediation/MobvistaTovik.h"
+#include "sdk/native/AppInstallThings.h"
+#include "sdk/native/ContentAdThings.h"
 #include "sdk/settings/SecretText.h"
 
 #include <memory>
@@ -55,9 +57,18 @@ public:
     InterstitalState DoneWithAds = InterstitalState::Unknown;
     std::unique_ptr<AdMob> adMob;
 
+    // ---- native ads: captured by the poll, taken by a presenter ----
+    AppInstallThings appInstallAdStorage;
+    ContentAdThings contentAdStorage;
+    std::shared_ptr<const NativeAppInstallAd> nativeappinstalltemp;
+    std::shared_ptr<const NativeContentAd> nativecontentadtemp;
+    bool NativeAppInstallAdReady = false;
+    bool NativeContentAdReady = false;
+
     // ---- moments ----
     void awake() override;
     void onEnable() override;
+    void update() override; // the native-ad poll
 
     // ---- set-up ----
     void initialize();
@@ -72,6 +83,8 @@ public:
     void RequestMobVistaRewarded();
     void RequestNativeAdvanced();
     void RequestNativeAdvancedDelayed();
+    void GetAppInstallData();
+    void GetContentAdData();
 
     // Named delayed calls, run by name 5 s (scaled) after they are scheduled.
     void DelayedMobvistaInterStitailRequest();

@@ -7,6 +7,7 @@
 //   lock.png                a padlock for locked levels (white, tinted by the image)
 //   button.png, panel.png,  rounded shapes for sliced images (white, tinted):
 //   round.png               a button with a lip, a panel with a rim, a plain one
+//   card.png                a card: a white face inside a thin grey border (ads in menus)
 //   shadow.png              a soft shadow for panels and buttons (sliced)
 // The output is the same on every run.
 #include <stb/stb_image_write.h>
@@ -479,6 +480,11 @@ int main(int argc, char** argv) {
     Picture round(64, 64);
     roundedShape(round, 24, [](float, float) { return 1.f; });
     ok = save(round, folder, "round.png") && ok;
+
+    // A card: a white face inside a grey border 1.5 pixels wide.
+    Picture card(96, 96);
+    roundedShape(card, 18, [](float, float inside) { return inside < 1.5f ? 0.72f : 1.f; });
+    ok = save(card, folder, "card.png") && ok;
 
     // A soft shadow: black, fading out over 40 pixels around a rounded core.
     Picture shadow(160, 160);

@@ -119,6 +119,40 @@ TEST(SimulatedAds, LoadsAnswerFromTheWorkerThroughTheHandOver) {
     setup.sim.fillRate = 0;
 }
 
+TEST(SimulatedAds, ANativeLoaderGetsTheKindsItAskedForWithWholePictures) {
+    Log log;
+    Context ctx(RunConfig{}, log);
+    AdsSetup& setup = ctx.get<AdsSetup>();
+    setup.mode = AdsMode::Sim;
+    setup.sim.fillRate = 1;
+    setup.sim.loadLatency = 0.001;
+    AdNetworks& nets = ctx.get<AdNetworks>();
+    std::vector<std::string> kinds;
+    std::vector<std::shared_ptr<const Texture>> pictures;
+    auto loader = nets.admob().createNativeLoader("unit", NativeAdTypes{true, true});
+    loader->OnAppInstallAdLoaded += [&](std::shared_ptr<const NativeAppInstallAd> ad) {
+        kinds.push_back("appinstall");
+        pictures.insert(pictures.end(), {ad->icon, ad->adChoicesLogo});
+        pictures.insert(pictures.end(), ad->images.begin(), ad->images.end());
+    };
+    loader->OnContentAdLoaded += [&](std::shared_ptr<const NativeContentAd> ad) {
+        kinds.push_back("content");
+        pictures.insert(pictures.end(), {ad->logo, ad->adChoicesLogo});
+        pictures.insert(pictures.end(), ad->images.begin(), ad->images.end());
+    };
+    for (int i = 0; i < 3; ++i) loader->LoadAd({});
+    for (int i = 0; i < 500 && kinds.size() < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ctx.frame(0.002);
+    }
+    EXPECT_THAT(kinds, ElementsAre("appinstall", "content", "appinstall")) << "both asked for: in turn";
+    for (const auto& t : pictures) {
+        ASSERT_NE(t, nullptr);
+        EXPECT_GT(t->width, 0);
+        EXPECT_EQ(t->rgba.size(), std::size_t(t->width) * t->height * 4);
+    }
+}
+
 TEST(SimulatedAds, EmptyFillFailsAndStoppingTheRunDropsPendingAnswers) {
     Log log;
     std::vector<std::string> failures;

@@ -3,8 +3,10 @@
 #include "../render/OffscreenView.h"
 
 #include "platform/core/Log.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/SpriteCache.h"
+#include "platform/ui/SpriteSizes.h"
 #include "platform/ui/UiBatch.h"
 #include "platform/ui/Widgets.h"
 
@@ -213,6 +215,141 @@ TEST(CoveringImageTest, ShowsTheMiddleOfItsSpriteAtItsOwnProportions) {
         EXPECT_NEAR(v0, c.v0, 1e-5f) << c.size.x << "x" << c.size.y;
         EXPECT_NEAR(v1, c.v1, 1e-5f) << c.size.x << "x" << c.size.y;
     }
+}
+
+// A texture of two halves: red on the left, blue on the right.
+std::shared_ptr<const Texture> halves(int w, int h) {
+    auto t = std::make_shared<Texture>();
+    t->width = w;
+    t->height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            t->rgba.insert(t->rgba.end(),
+                           {std::uint8_t(x < w / 2 ? 255 : 0), 0, std::uint8_t(x < w / 2 ? 0 : 255), 255});
+    return t;
+}
+
+TEST(MadeSpriteTest, ASpriteIsTheRectangleOfItsTextureCutToItsBounds) {
+    auto t = halves(40, 20);
+    struct Case {
+        SpriteRect rect;
+        bool made;
+        SpriteRect expected;
+        float u0, v0, u1, v1;
+    };
+    const Case cases[] = {
+        {{0, 0, 40, 20}, true, {0, 0, 40, 20}, 0, 0, 1, 1},         // the whole texture
+        {{20, 0, 20, 10}, true, {20, 0, 20, 10}, 0.5f, 0.5f, 1, 1}, // the bottom right quarter
+        {{-10, 5, 100, 100}, true, {0, 5, 40, 15}, 0, 0, 1, 0.75f}, // cut to the texture
+        {{40, 0, 10, 10}, false, {}, 0, 0, 0, 0},                   // outside: nothing
+        {{0, 0, 0, 20}, false, {}, 0, 0, 0, 0},                     // no area
+    };
+    for (const Case& c : cases) {
+        auto s = Sprite::Create(t, c.rect, {0.5f, 0.5f});
+        ASSERT_EQ(s != nullptr, c.made) << c.rect.x << "," << c.rect.y << " " << c.rect.width << "x" << c.rect.height;
+        if (!s) continue;
+        EXPECT_EQ(s->size(), (Vec2{c.expected.width, c.expected.height}));
+        float u0, v0, u1, v1;
+        s->uv(u0, v0, u1, v1);
+        EXPECT_FLOAT_EQ(u0, c.u0);
+        EXPECT_FLOAT_EQ(v0, c.v0);
+        EXPECT_FLOAT_EQ(u1, c.u1);
+        EXPECT_FLOAT_EQ(v1, c.v1);
+    }
+    EXPECT_EQ(Sprite::Create(nullptr, {0, 0, 1, 1}, {}), nullptr);
+    auto broken = std::make_shared<Texture>();
+    broken->width = broken->height = 8; // no pixels behind the size
+    EXPECT_EQ(Sprite::Create(broken, {0, 0, 8, 8}, {}), nullptr);
+}
+
+TEST(MadeSpriteTest, TheCurrentSpriteSizeIsTheMadeSpritesElseTheNamedPictures) {
+    SpriteSizes sizes(std::string(GW_SOURCE_DIR) + "/tests/fixtures/ui/sprites");
+    Image image;
+    EXPECT_EQ(sizes.current(image), (Vec2{0, 0})) << "no sprite";
+    image.sprite = "frame";
+    EXPECT_EQ(sizes.current(image), (Vec2{64, 64}));
+    image.madeSprite = Sprite::Create(halves(40, 20), {0, 0, 30, 20}, {0.5f, 0.5f});
+    EXPECT_EQ(sizes.current(image), (Vec2{30, 20}));
+    image.madeSprite = nullptr;
+    for (const char* bad : {"missing", "../ui/sprites/frame", ""}) {
+        image.sprite = bad;
+        EXPECT_EQ(sizes.current(image), (Vec2{0, 0})) << bad;
+    }
+}
+
+TEST_F(UiImageTest, AnAspectPreservedSpriteIsLetterboxedInsideItsRectangle) {
+    // A 2:1 sprite in a square shows as a centred band of the square's width
+    // and half its height; without the flag it stretches over the square.
+    for (bool preserve : {true, false}) {
+        UiScene scene;
+        auto* image = scene.widget("Slot", {0, 0}, {200, 200}).addComponent<Image>();
+        image->madeSprite = Sprite::Create(halves(40, 20), {0, 0, 40, 20}, {0.5f, 0.5f});
+        image->preserveAspect = preserve;
+        Log log;
+        SpriteCache sprites(std::string(GW_SOURCE_DIR) + "/tests/fixtures/ui/sprites", log);
+        const Vec2 screen{float(OffscreenView::kWidth), float(OffscreenView::kHeight)};
+        UiDrawData d = buildUiDrawData(scene.run.ctx, screen, nullptr, sprites);
+        ASSERT_EQ(d.vertices.size(), 4u);
+        float y0 = 1e9f, y1 = -1e9f, x0 = 1e9f, x1 = -1e9f;
+        for (const UiVertex& v : d.vertices)
+            x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+        EXPECT_FLOAT_EQ(x1 - x0, 200);
+        EXPECT_FLOAT_EQ(y1 - y0, preserve ? 100 : 200);
+        EXPECT_FLOAT_EQ((y0 + y1) / 2, screen.y / 2) << "centred";
+        EXPECT_EQ(d.commands.back().texture, image->madeSprite->texture());
+    }
+    GW_REQUIRE_VIEW();
+    UiScene empty;
+    empty.widget("Slot", {0, 0}, {200, 200});
+    Texture bare = offscreenView().draw(empty.run.ctx);
+    UiScene scene;
+    auto* image = scene.widget("Slot", {0, 0}, {200, 200}).addComponent<Image>();
+    image->madeSprite = Sprite::Create(halves(40, 20), {0, 0, 40, 20}, {0.5f, 0.5f});
+    image->preserveAspect = true;
+    Texture t = offscreenView().draw(scene.run.ctx);
+    Box box = boxOf({0, 0}, {200, 200});
+    const int cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;
+    Pixel left = pixelAt(t, box.x0 + 20, cy), right = pixelAt(t, box.x1 - 20, cy);
+    EXPECT_TRUE(left.r > 200 && left.b < 60) << "the picture's left half on the left";
+    EXPECT_TRUE(right.b > 200 && right.r < 60) << "its right half on the right";
+    for (int y : {box.y0 + 20, box.y1 - 20}) { // the bands above and below stay empty
+        EXPECT_TRUE(sameAs(pixelAt(t, cx - 40, y), pixelAt(bare, cx - 40, y))) << "letterbox band at y " << y;
+    }
+}
+
+TEST(FallbackFontTest, ChineseTextIsDrawnFromTheFallbackAndWrapsBetweenItsCharacters) {
+    Font font;
+    std::string why;
+    bool loaded = false, fallback = false;
+    for (const std::string& path : Font::defaultPaths(GW_SOURCE_DIR "/content"))
+        if ((loaded = font.load(path, why))) break;
+    for (const std::string& path : Font::defaultFallbackPaths(GW_SOURCE_DIR "/content"))
+        if (loaded && (fallback = font.loadFallback(path, why))) break;
+    if (!fallback) GTEST_SKIP() << "no fallback font: " << why;
+    auto face = font.face(20);
+    const Font::Glyph question = face->glyph(U'?'), build = face->glyph(U'\u5EFA'), a = face->glyph(U'a');
+    EXPECT_GT(build.x1 - build.x0, question.x1 - question.x0) << "a glyph of its own, not the '?'";
+    EXPECT_GT(build.advance, a.advance);
+
+    // Eighty characters and no space: they wrap at the rectangle's width, none drawn past it.
+    UiScene scene;
+    GameObject& o = scene.widget("Body", {0, 0}, {200, 200});
+    auto* text = o.addComponent<Text>();
+    for (int i = 0; i < 40; ++i) text->text += "\xE5\xBB\xBA\xE8\xAE\xBE"; // U+5EFA U+8BBE
+    text->fontSize = 20;
+    text->alignment = TextAlignment::UpperLeft;
+    Log log;
+    SpriteCache sprites(std::string(GW_SOURCE_DIR) + "/tests/fixtures/ui/sprites", log);
+    const Vec2 screen{float(OffscreenView::kWidth), float(OffscreenView::kHeight)};
+    UiDrawData d = buildUiDrawData(scene.run.ctx, screen, &font, sprites);
+    const float left = screen.x / 2 - 100, right = screen.x / 2 + 100;
+    std::set<float> tops;
+    for (std::size_t v = 0; v + 3 < d.vertices.size(); v += 4) {
+        EXPECT_GE(d.vertices[v].x, left - 1);
+        EXPECT_LE(d.vertices[v + 1].x, right + 1);
+        tops.insert(d.vertices[v + 2].y);
+    }
+    EXPECT_GE(tops.size(), 5u) << "several lines";
 }
 
 TEST(RichTextTest, TagsAreNeverCharactersAndStyleWhatTheyEnclose) {

@@ -35,6 +35,28 @@ TEST(UiLayoutTest, RectanglesFollowAnchorsPivotsAndSizes) {
     }
 }
 
+TEST(UiLayoutTest, FittingInsideKeepsTheContentsProportionsCentred) {
+    const UiRect r{100, 50, 300, 150}; // 200 x 100
+    struct Case {
+        const char* what;
+        Vec2 content;
+        UiRect expected;
+    };
+    const Case cases[] = {
+        {"wider: full width, bands above and below", {400, 100}, {100, 75, 300, 125}},
+        {"taller: full height, bands left and right", {50, 100}, {175, 50, 225, 150}},
+        {"the same proportions fill it", {20, 10}, {100, 50, 300, 150}},
+        {"no content size: the rectangle", {0, 10}, {100, 50, 300, 150}},
+    };
+    for (const Case& c : cases) {
+        UiRect f = fitInside(r, c.content);
+        EXPECT_FLOAT_EQ(f.x0, c.expected.x0) << c.what;
+        EXPECT_FLOAT_EQ(f.y0, c.expected.y0) << c.what;
+        EXPECT_FLOAT_EQ(f.x1, c.expected.x1) << c.what;
+        EXPECT_FLOAT_EQ(f.y1, c.expected.y1) << c.what;
+    }
+}
+
 TEST(UiLayoutTest, ACanvasIsScaledToTheScreenAndItsHiddenWidgetsAreLeftOut) {
     EXPECT_FLOAT_EQ(canvasScale({2560, 1440}, {1280, 720}, 0.5f), 2);
     EXPECT_FLOAT_EQ(canvasScale({1280, 1440}, {1280, 720}, 0), 1) << "matching the width";

@@ -1,0 +1,30 @@
+// The run's answer to "how big is the sprite this image shows now?": a made
+// sprite's rectangle, or the named picture's size read from its file's header
+// (once per name). Works in headless runs, where nothing is drawn.
+#pragma once
+
+#include "platform/core/Math.h"
+
+#include <map>
+#include <string>
+
+namespace gw {
+
+class Context;
+class Image;
+
+class SpriteSizes {
+public:
+    explicit SpriteSizes(Context& ctx);
+    explicit SpriteSizes(std::string folder) : folder_(std::move(folder)) {}
+
+    // Pixels; (0, 0) when the image shows no sprite, or names a picture that is
+    // missing or does not read (it is drawn as the magenta stand-in then).
+    Vec2 current(const Image& image);
+
+private:
+    std::string folder_;
+    std::map<std::string, Vec2> named_;
+};
+
+} // namespace gw
