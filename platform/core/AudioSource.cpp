@@ -13,6 +13,9 @@ void AudioSource::awake() {
 }
 
 void AudioSource::describe(Describe<AudioSource>& d) {
+    d.purpose(
+         "Plays a sound clip of content/audio (`clip`) at `volume`, once or looped (`loop`), on `Play` until `Stop`.")
+        .reacts(Moment::Creation, "plays when `playOnAwake` is on.");
     d.field("clip", &AudioSource::clip)
         .field("volume", &AudioSource::volume)
         .field("playOnAwake", &AudioSource::playOnAwake)
