@@ -21,16 +21,21 @@ std::string kindTypeName(std::type_index type) {
     return colons == std::string::npos ? name : name.substr(colons + 2);
 }
 
+// From the last of the layers' folders in the path, so that where the tree
+// is checked out never shows: ".../game/tasks/DigGround.cpp" -> "game/tasks".
 std::string sourceFolder(const char* path) {
     std::string p = path ? path : "";
     std::replace(p.begin(), p.end(), '\\', '/');
-    std::size_t end = p.rfind('/');
+    const std::size_t end = p.rfind('/');
     if (end == std::string::npos) return "";
-    std::size_t start = end;
-    for (int folders = 0; folders < 2 && start != std::string::npos && start > 0; ++folders)
-        start = p.rfind('/', start - 1);
-    start = start == std::string::npos ? 0 : start + 1;
-    return p.substr(start, end - start);
+    p = "/" + p.substr(0, end);
+    std::size_t start = std::string::npos;
+    for (const char* layer : {"/platform/", "/game/", "/sdk/"}) {
+        std::size_t at = (p + "/").rfind(layer);
+        if (at != std::string::npos && (start == std::string::npos || at > start)) start = at;
+    }
+    if (start == std::string::npos) start = p.rfind('/'); // the folder itself
+    return p.substr(start + 1);
 }
 
 } // namespace gw

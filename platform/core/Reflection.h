@@ -542,7 +542,8 @@ constexpr unsigned contactMomentsOf() {
            (KeepsContactExit<T> ? 0 : momentBit(Moment::ContactExit));
 }
 
-// "game/tasks" of ".../game/tasks/DigGround.cpp": the last two folders of a source path.
+// The folder of a source file from its layer on ("game/tasks" of ".../game/tasks/DigGround.cpp"),
+// whatever the checkout's path.
 std::string sourceFolder(const char* path);
 
 // ---- registration ----

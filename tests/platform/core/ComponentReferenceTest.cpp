@@ -134,6 +134,19 @@ TEST(ComponentReferenceTest, FieldLinesNameEveryKindAndDefaultInDeclarationOrder
     EXPECT_EQ(findRecord(TypeRegistry::instance(), "KindProbe"), nullptr) << "components are not records";
 }
 
+TEST(ComponentReferenceTest, SourceFolderStartsAtTheLayerWhereverTheTreeIs) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/a/groundwork/game/tasks/DigGround.cpp", "game/tasks"},
+        {"/work/game/checkout/sdk/promo/CrossPromo.cpp", "sdk/promo"}, // a layer's name higher up is not the layer
+        {"/work/wt/x/sdk/Tovik.cpp", "sdk"},
+        {"platform/ui/Widgets.cpp", "platform/ui"},
+        {"/src/tests/platform/core/ReferenceTest.cpp", "platform/core"},
+        {"/src/bench/FrameBench.cpp", "bench"},
+        {"Loose.cpp", ""},
+    };
+    for (auto [path, folder] : cases) EXPECT_EQ(sourceFolder(path), folder) << path;
+}
+
 TEST(ComponentReferenceTest, EntryShowsPurposeMomentsNamesAndKeys) {
     std::vector<std::string> problems;
     const std::string reference = componentReference(TypeRegistry::instance(), problems);
