@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -127,6 +128,13 @@ void writeReactions(std::ostream& md, const TypeInfo& type) {
     if (lines.empty()) return;
     md << "\nReacts to:\n\n";
     for (auto& [moment, text] : lines) md << "- **" << moment << "**: " << text << "\n";
+    std::string kinds;
+    for (Moment m : contactMoments)
+        if (type.contactMoments & momentBit(m))
+            kinds += (kinds.empty() ? "" : "|") + std::string(momentName(m)).substr(std::strlen("contact "));
+    if (!kinds.empty())
+        md << "\nIn a console script: `contact " << kinds << " OBJ OTHER`, OBJ being the object that carries "
+           << type.name << ".\n";
 }
 
 void writeType(std::ostream& md, const TypeInfo& type) {
@@ -173,7 +181,8 @@ fields and operations in the same words.
 - **Default**: the value a field keeps when the scene file leaves it out (or gives a value of the wrong kind).
   Every component also has the field `enabled` (`bool`, default `true`).
 - **Operations** are what a button's `onClick`, an event list's `"call": "Type.operation"`, a delayed call
-  and the console's `call` can invoke; the argument is the entry's `"arg"`.
+  and the console's `call` can invoke; the argument is the entry's `"arg"`. Every object also answers
+  `GameObject.SetActive` with a `bool`, whatever components it carries.
 - **Reacts to**: the moments at which the component acts by itself. A contact moment (enter, stay, exit) is
   heard by the components of both objects whose colliders touch, one of which must be a trigger: a component
   hears it on the object it sits on, and "the other" is the object it touched. In a console script,

@@ -160,6 +160,7 @@ TEST(ComponentReferenceTest, EntryShowsPurposeMomentsNamesAndKeys) {
              "- **contact stay**: a touching object tagged `label` is offered.\n",
              "- **first frame**: hides its button.\n",
              "- **contact exit**: (no description)\n", // listened to, not described: still shown
+             "In a console script: `contact stay|exit OBJ OTHER`, OBJ being the object that carries KindProbe.\n",
              "- `\"Special\"`: the one spot whose use fires `Call`.\n",
              "- `\"F\"`: the index chosen last.\n",
              "- The count is shared by every probe of the run.\n",
