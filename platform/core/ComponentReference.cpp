@@ -248,7 +248,8 @@ std::string componentReference(const TypeRegistry& registry, std::vector<std::st
     std::vector<std::pair<std::string, std::string>> sections; // folder, title
     for (const Group& g : groups)
         if (byFolder.count(g.folder)) sections.emplace_back(g.folder, g.title);
-    for (auto& [folder, types] : byFolder) {
+    for (auto& entry : byFolder) {
+        const std::string& folder = entry.first;
         bool known =
             std::any_of(std::begin(groups), std::end(groups), [&](const Group& g) { return folder == g.folder; });
         if (!known) sections.emplace_back(folder, folder.empty() ? "Other" : folder);

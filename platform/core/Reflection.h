@@ -25,7 +25,6 @@
 #include <cmath>
 #include <concepts>
 #include <cstdlib>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -549,12 +548,12 @@ std::string sourceFolder(const char* path);
 // ---- registration ----
 
 template <class T>
-bool registerComponent(const char* name, std::source_location where = std::source_location::current()) {
+bool registerComponent(const char* name, const char* file = "") {
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
     info->type = typeid(T);
     info->create = [] { return std::unique_ptr<Component>(new T()); };
-    info->folder = sourceFolder(where.file_name());
+    info->folder = sourceFolder(file);
     info->contactMoments = contactMomentsOf<T>();
     if constexpr (Described<T>) {
         Describe<T> d(*info);
@@ -581,5 +580,5 @@ bool registerComponent(const char* name, std::source_location where = std::sourc
 
 #define GW_COMPONENT(T)                                                                                                \
     namespace {                                                                                                        \
-    [[maybe_unused]] const bool gwRegistered##T = ::gw::registerComponent<T>(#T);                                      \
+    [[maybe_unused]] const bool gwRegistered##T = ::gw::registerComponent<T>(#T, __FILE__);                            \
     }
