@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: play test fuzz
+.PHONY: play test fuzz reference
 
 play:
 	scripts/install-deps
@@ -15,6 +15,10 @@ test:
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
 	ctest --preset dev -j $(JOBS)
+
+# Writes docs/components.md again from the components' descriptions in the code.
+reference:
+	JOBS=$(JOBS) scripts/update-reference
 
 # Builds every fuzz target (clang-14 libFuzzer, AddressSanitizer, UBSan) and
 # runs each for FUZZ_SECONDS from its seed corpus; any finding fails.

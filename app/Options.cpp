@@ -10,6 +10,7 @@ namespace gw {
 const char* usageText() {
     return "usage: groundwork [--headless | --offscreen] [--script FILE] [--prefs PATH] [--fresh] [--dt SECONDS]\n"
            "                  [--scene NAME] [--content DIR] [--window WxH] [--fullscreen] [--vsync on|off]\n"
+           "       groundwork --reference [FILE]\n"
            "  --headless      run without a window, driven by console commands\n"
            "  --offscreen     render without a display (SDL's offscreen driver), driven by console commands\n"
            "  --window WxH    window size in pixels (default 1280x720)\n"
@@ -23,6 +24,7 @@ const char* usageText() {
            "                  it opens content/scenes/NAME.json)\n"
            "  --content DIR   content folder (scenes, templates, settings)\n"
            "  --autoplay      the bot plays level after level (then the script, if --script is given)\n"
+           "  --reference [FILE]  write the component reference (Markdown) to FILE or standard output, and end\n"
            "app settings (override content/settings.json):\n"
            "  --ads sim|manual            simulated ad networks, or manual ones driven by the console\n"
            "  --studio-url URL            the studio web server's base URL\n"
@@ -90,6 +92,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             bool fileFollows = i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0;
             o.script = fileFollows ? args[++i] : "-";
             o.scriptGiven = true;
+        } else if (a == "--reference") {
+            bool fileFollows = i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0;
+            o.reference = true;
+            o.referenceFile = fileFollows ? args[++i] : "";
         } else if (a == "--prefs") {
             if (!value(o.prefsPath)) return std::nullopt;
         } else if (a == "--scene") {

@@ -18,6 +18,10 @@ struct Options {
     bool autoplay = false;    // the bot plays level after level (an attract mode in a window)
     bool scriptGiven = false; // --script was on the command line
     bool help = false;
+    // --reference [FILE]: write the component reference (Markdown) to FILE, or
+    // standard output without one, and end.
+    bool reference = false;
+    std::string referenceFile;
     // The windowed run (the default without --headless).
     int windowWidth = 1280, windowHeight = 720; // --window WxH
     bool fullscreen = false;

@@ -8,6 +8,7 @@
 #include "app/ConsoleRender.h"
 #include "app/GameView.h"
 #include "app/Options.h"
+#include "app/ReferenceCommands.h"
 #include "sdk/settings/TovikSettings.h"
 
 #include <fstream>
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         std::cout << gw::usageText();
         return 0;
     }
+    if (options->reference) return gw::writeComponentReference(options->referenceFile, std::cout, std::cerr);
     // A windowed or offscreen run opens its window first; when it cannot, one
     // error line says why and the run goes on headless.
     gw::Log viewLog; // the renderer's own lines (pictures, fonts), on standard error
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
     gw::addRenderCommands(console, host, view.get());
     gw::addCharacterCommands(console, host);
     gw::addAutoplayCommand(console, host);
+    gw::addFieldsCommand(console);
     // The bot's run ends with status 1 when it got stuck, as a failed command does.
     bool played = true;
     if (options->autoplay) {

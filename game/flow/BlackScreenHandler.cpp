@@ -39,6 +39,11 @@ void BlackScreenHandler::blackscrren() {
 }
 
 void BlackScreenHandler::describe(Describe<BlackScreenHandler>& d) {
+    d.purpose("A fade through black on the level flow manager's black image: fires `before`, fades to black in `speed` "
+              "seconds, fires `Middle`, stays black for `delaytime` seconds, fades back and fires `after`.")
+        .reacts(Moment::FirstFrame, "finds the scene's GameManager as `gm` and runs the fade when `allowstart` is on.")
+        .note("`resetblack` makes the image transparent before the fade starts. Without a black image the three lists "
+              "run at once, after an error line.");
     d.field("before", &BlackScreenHandler::before)
         .field("Middle", &BlackScreenHandler::Middle)
         .field("after", &BlackScreenHandler::after)

@@ -114,6 +114,19 @@ void GameManager::LateAdds() {
 }
 
 void GameManager::describe(Describe<GameManager>& d) {
+    d.purpose("The level flow of the gameplay scene: level complete (unlocking the next level), game over, pause and "
+              "resume, next level, replay and back to the menu, the ad break after each, and freezing or releasing "
+              "rigid bodies for the tasks' event lists.")
+        .reacts(Moment::FirstFrame, "sets the time scale to 1 and allows one completion for the level.")
+        .special("LoadingScene", "the scene `btn_Next` and `btn_Replay` open; \"MainMenu\" is the one `btn_MainMenu` "
+                                 "opens (and the fallback when the loading scene cannot be loaded).")
+        .saves("level", "the level being played; `btn_Next` raises it by one.")
+        .saves("levelUnlock", "the highest level the player may choose; `LevelComplete` raises it when the level "
+                              "played is the highest unlocked one (up to 10).")
+        .note(
+            "`LevelComplete`, `GameOver` and `btn_pause` set the time scale to 0; a level completes once, and no game "
+            "over follows a completion. `LevelCompleteDelay(s)` and `GameOverDelay(s)` do the same after s seconds.")
+        .note("`DText` holds the briefing pages of each level (entry level - 1), which `MissionUI` shows.");
     d.field("DText", &GameManager::DText)
         .field("pnLevelComplete", &GameManager::pnLevelComplete)
         .field("pnGamePlay", &GameManager::pnGamePlay)

@@ -38,6 +38,11 @@ void LevelManager::start() {
 }
 
 void LevelManager::describe(Describe<LevelManager>& d) {
+    d.purpose("Activates the root object of the level being played (`Levels`, entry level - 1) when the gameplay scene "
+              "starts.")
+        .reacts(Moment::FirstFrame, "reads the stored level (or takes `testLevelNum` when `testLevel` is on) and "
+                                    "activates its root; a level that does not exist plays the nearest one.")
+        .saves("level", "read on the first frame; written when `testLevel` is on or the stored level did not exist.");
     d.field("Levels", &LevelManager::Levels)
         .field("curLevel", &LevelManager::curLevel)
         .field("testLevel", &LevelManager::testLevel)

@@ -83,6 +83,13 @@ void MissionUI::latelevelComplete() {
 }
 
 void MissionUI::describe(Describe<MissionUI>& d) {
+    d.purpose("The mission briefing: the panel `panelMission` slides in with the current level's page (from "
+              "`GameManager.DText`) in `txtMission`, closes by itself after 5 seconds unless `btnCloseBriefing` was "
+              "pressed, and hides the HUD (`BIM`) while it is open.")
+        .reacts(Moment::FirstFrame, "finds the scene's GameManager as `gm` and opens the briefing on page 0.")
+        .saves("level", "read to pick the current level's pages.")
+        .note("`btnOpenBriefing` opens the briefing, or closes it when open; `setcurrentvalue(i)` picks the page; "
+              "`latelevelComplete` completes the level.");
     d.field("txtMission", &MissionUI::txtMission)
         .field("panelMission", &MissionUI::panelMission)
         .field("BIM", &MissionUI::BIM)

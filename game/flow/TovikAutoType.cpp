@@ -35,6 +35,7 @@ Routine TovikAutoType::TypeText(Ref<Text> txt) {
 }
 
 void TovikAutoType::describe(Describe<TovikAutoType>& d) {
+    d.purpose("A typewriter: code types a message into a text with it, one letter every `letterPause` seconds.");
     d.field("letterPause", &TovikAutoType::letterPause).field("message", &TovikAutoType::message);
 }
 

@@ -59,6 +59,13 @@ void myads::fadeIn() {
 }
 
 void myads::describe(Describe<myads>& d) {
+    d.purpose("The gameplay scene's opening: hides the banner, gives ad sequence 0 its turn, and keeps the level "
+              "behind `BlackScreen` until the interstitial, if one opens, is closed; then the black fades away and the "
+              "HUD (`HUD`) comes on.")
+        .reacts(Moment::Creation,
+                "hides the banner and asks the mediator for sequence 0; fades at once when no interstitial is ready.")
+        .reacts(Moment::PhysicsStep, "waits for the interstitial to close, or for none to have opened within "
+                                     "`openTimeout` seconds, then fades.");
     d.field("adbool", &myads::adbool)
         .field("adinternetcheck", &myads::adinternetcheck)
         .field("BlackScreen", &myads::BlackScreen)

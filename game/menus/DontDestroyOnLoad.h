@@ -15,7 +15,11 @@ public:
 
     void awake() override;
 
-    static void describe(Describe<DontDestroyOnLoad>& d) {}
+    static void describe(Describe<DontDestroyOnLoad>& d) {
+        d.purpose("Keeps its object across scene loads: only the first such object of the run is kept, later ones "
+                  "destroy their own object.")
+            .reacts(Moment::Creation, "keeps or destroys its object, with the log line `Dont destroy : NAME`.");
+    }
 };
 
 } // namespace gw

@@ -23,6 +23,9 @@ void KeyPressPaused::update() {
 }
 
 void KeyPressPaused::describe(Describe<KeyPressPaused>& d) {
+    d.purpose("A development aid: the keys named by `motionSlow0`, `motionSlow1`, `motionMedium` and `motionFast` set "
+              "the time scale to 0, 0.05, 0.3 and 1.")
+        .reacts(Moment::EveryFrame, "reads the keys (from its second frame on).");
     d.field("motionSlow0", &KeyPressPaused::motionSlow0)
         .field("motionSlow1", &KeyPressPaused::motionSlow1)
         .field("motionMedium", &KeyPressPaused::motionMedium)

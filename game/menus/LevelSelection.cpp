@@ -72,6 +72,14 @@ void LevelSelection::PlaySound() {
 }
 
 void LevelSelection::describe(Describe<LevelSelection>& d) {
+    d.purpose("The level selection panel: a button per level (`levels`), locked (with `locks` shown) above the highest "
+              "unlocked level; `btnSelectLevel(n)` stores level n and opens the loading scene; `btn_back` returns to "
+              "`mainMenu`.")
+        .reacts(Moment::FirstFrame,
+                "makes the buttons above the unlocked level not interactable and shows their locks.")
+        .special("LoadingScene", "the scene a level button opens.")
+        .saves("levelUnlock", "read on the first frame (set back into 1 to 10 when it is outside).")
+        .saves("level", "written by `btnSelectLevel`.");
     d.field("mainMenu", &LevelSelection::mainMenu)
         .field("levelSelection", &LevelSelection::levelSelection)
         .field("levels", &LevelSelection::levels)

@@ -75,6 +75,12 @@ void LoadingScene::activation() {
 }
 
 void LoadingScene::describe(Describe<LoadingScene>& d) {
+    d.purpose(
+         "The loading scene: loads the scene named `level` in the background while `Image` follows the real progress "
+         "and `fill` fills over 9 seconds; once both are full it shows `blackImage` and switches to the loaded scene.")
+        .reacts(Moment::Creation, "hides the mediator's banner unless `id` is 1.")
+        .reacts(Moment::FirstFrame, "starts the fill, then the load.")
+        .special("MainMenu", "where the player goes when `level` cannot be loaded.");
     d.field("Image", &LoadingScene::Image)
         .field("fill", &LoadingScene::fill)
         .field("blackImage", &LoadingScene::blackImage)

@@ -79,6 +79,10 @@ void MainMenuUI::btn_Exit_No() {
 }
 
 void MainMenuUI::describe(Describe<MainMenuUI>& d) {
+    d.purpose("The main menu: its panels (`MainMenu`, `panelLevel`, `exit_Panel`), the click sound `BtnClickClip` of "
+              "every button, the store links (more games, rate us) and quitting.")
+        .reacts(Moment::FirstFrame,
+                "adds the audio source of the click sound to its object and sets the time scale to 1.");
     d.field("BtnClickClip", &MainMenuUI::BtnClickClip)
         .field("srcBtnClick", &MainMenuUI::srcBtnClick)
         .field("MainMenu", &MainMenuUI::MainMenu)

@@ -11,7 +11,11 @@ public:
 
     void start() override;
 
-    static void describe(Describe<SplashScene>& d) {}
+    static void describe(Describe<SplashScene>& d) {
+        d.purpose("The splash screen: shows the activity indicator and opens the main menu after 3 seconds.")
+            .reacts(Moment::FirstFrame, "starts the 3 seconds.")
+            .special("MainMenu", "the scene it opens.");
+    }
 
 private:
     Routine goToMenu();

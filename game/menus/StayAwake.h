@@ -14,7 +14,11 @@ public:
 
     void awake() override;
 
-    static void describe(Describe<StayAwake>& d) {}
+    static void describe(Describe<StayAwake>& d) {
+        d.purpose("Keeps its object across scene loads (the first one of the run; later ones destroy their own object) "
+                  "and keeps the screen from going to sleep.")
+            .reacts(Moment::Creation, "keeps or destroys its object and switches the screen's sleep off.");
+    }
 };
 
 } // namespace gw

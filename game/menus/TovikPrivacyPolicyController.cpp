@@ -61,6 +61,12 @@ void TovikPrivacyPolicyController::OnClickPrivayButton() {
 }
 
 void TovikPrivacyPolicyController::describe(Describe<TovikPrivacyPolicyController>& d) {
+    d.purpose("The privacy-consent screen: holds the first start until the player continues (`OnClickContinueButton` "
+              "moves on to the next scene of the build order), opens the policy page, and quits; every later start "
+              "passes straight through.")
+        .reacts(Moment::FirstFrame, "when the policy was accepted before, hides the screen and loads the next scene.")
+        .special("MainMenu", "the fallback when the next scene of the build order cannot be loaded.")
+        .saves("PolicyAgreed", "1 once the player has continued.");
     d.op("OnClickContinueButton", &TovikPrivacyPolicyController::OnClickContinueButton)
         .op("OnClickQuitButton", &TovikPrivacyPolicyController::OnClickQuitButton)
         .op("OnClickPrivayButton", &TovikPrivacyPolicyController::OnClickPrivayButton);

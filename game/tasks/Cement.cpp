@@ -73,6 +73,16 @@ void Cement::lastStep() {
 }
 
 void Cement::describe(Describe<Cement>& d) {
+    d.purpose("The cement task, on the character: offers a touched work spot tagged `Tag` and, on `doIt`, pours cement "
+              "on it with the tool `showel` in four steps; the spot keeps standing, shows its surface in the material "
+              "`mat` and is re-tagged \"Un\".")
+        .reacts(Moment::ContactStay, "a touched spot tagged `Tag` (the other object) is offered: its child 0 (the "
+                                     "marker) and `digBtn` show. One spot at a time, across every Cement of the run.")
+        .reacts(Moment::ContactExit, "leaving a spot tagged `Tag` hides the offered spot's marker and `digBtn`.")
+        .special("Special", "pouring on the spot of this name fires `Call` (at the press); other spots fire nothing.")
+        .special("Un", "the tag the spot gets when the pour ends, so that no task offers it again.")
+        .note("Each of the four steps takes `speed` seconds. The offered spot and the busy latch are shared by every "
+              "Cement of the run.");
     d.field("Tag", &Cement::Tag)
         .field("showel", &Cement::showel)
         .field("speed", &Cement::speed)

@@ -64,6 +64,15 @@ void DigGround::lastStep() {
 }
 
 void DigGround::describe(Describe<DigGround>& d) {
+    d.purpose(
+         "The dig task, on the character: offers a touched work spot tagged `Tag` and, on `doIt`, digs it out with the "
+         "tool `showel` in four steps; the spot disappears and leaves its child 2 (the dug-out result) in the scene.")
+        .reacts(Moment::ContactStay, "a touched spot tagged `Tag` (the other object) is offered: its child 0 (the "
+                                     "marker) and `digBtn` show. One spot at a time.")
+        .reacts(Moment::ContactExit, "leaving a spot tagged `Tag` withdraws the offer: the marker and `digBtn` hide.")
+        .special("Special", "digging the spot of this name fires `Call` (at the press); other spots fire nothing.")
+        .note("Each of the four steps takes `speed` seconds. A work spot needs child 0 (the marker) and child 2 (the "
+              "result).");
     d.field("Tag", &DigGround::Tag)
         .field("showel", &DigGround::showel)
         .field("speed", &DigGround::speed)

@@ -42,6 +42,12 @@ void Fences::doIt() {
 }
 
 void Fences::describe(Describe<Fences>& d) {
+    d.purpose("The fence task, on the character: shows a touched fence spot tagged `Tag` as a preview with `Button`; "
+              "`doIt` puts the panel up in the material `mat`, re-tags the spot \"Un\" and fires `Call`.")
+        .reacts(Moment::ContactStay, "a touched spot tagged `Tag` (the other object) is offered: its renderer shows as "
+                                     "a preview and `Button` shows. One spot at a time.")
+        .reacts(Moment::ContactExit, "leaving a spot tagged `Tag` hides the preview and `Button`.")
+        .special("Un", "the tag a finished spot gets, so that it is never offered again.");
     d.field("Tag", &Fences::Tag)
         .field("mat", &Fences::mat)
         .field("Button", &Fences::Button)

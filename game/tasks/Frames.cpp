@@ -65,6 +65,14 @@ void Frames::OnIt() {
 }
 
 void Frames::describe(Describe<Frames>& d) {
+    d.purpose(
+         "The frame choice, on a trigger volume: when the character enters, the game stops and the panel `FrameUI` "
+         "opens; `selectit(i)` puts the frame `objs[i]` and `floor` in place, resumes the game and fires `Call`.")
+        .reacts(Moment::ContactEnter,
+                "an object tagged `Tag` (the character) opens the choice: `FrameUI` shows, `CharacterControlls` hides, "
+                "the time scale goes to 0, and the object's trigger box is switched off so the choice opens once.")
+        .saves("F", "the index of the chosen frame, written by `selectit`; `OnIt` shows that frame again (nothing when "
+                    "the key is absent), and a `SaveOn` named \"F\" can too.");
     d.field("objs", &Frames::objs)
         .field("Tag", &Frames::Tag)
         .field("FrameUI", &Frames::FrameUI)

@@ -11,7 +11,12 @@ void GameOver::onTriggerEnter(GameObject& other) {
         errors_.report(*this, "gm is not set; the level does not end");
 }
 
-void GameOver::describe(Describe<GameOver>& d) { d.field("Tag", &GameOver::Tag).field("gm", &GameOver::gm); }
+void GameOver::describe(Describe<GameOver>& d) {
+    d.purpose("A hazard volume: an object tagged `Tag` that enters it ends the level with the game-over panel (`gm`'s "
+              "`GameOver`).")
+        .reacts(Moment::ContactEnter, "an object tagged `Tag` (the other object) ends the level through `gm`.");
+    d.field("Tag", &GameOver::Tag).field("gm", &GameOver::gm);
+}
 
 GW_COMPONENT(GameOver)
 

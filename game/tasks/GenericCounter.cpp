@@ -46,6 +46,13 @@ void GenericCounter::makeshift() {
 void GenericCounter::setcount(int countit) { ctx().get<Shared>().count = countit; }
 
 void GenericCounter::describe(Describe<GenericCounter>& d) {
+    d.purpose("Counts the finished steps of a level: each `doit` adds one to a count shared by every counter of the "
+              "run and shows it against `total` in `FillImage`; once the count reaches `total`, `Call` fires (once).")
+        .reacts(Moment::Creation,
+                "sets both shared counts to 0, so a counter that comes to life later restarts the others' counts too.")
+        .reacts(Moment::EveryFrame, "fires `Call` once when the shared count has reached `total`.")
+        .note("`makeshift` adds one to a second shared count and fires `shift` whenever that count is at `total1` or "
+              "more; `setcount(n)` sets the first count to n.");
     d.field("Call", &GenericCounter::Call)
         .field("shift", &GenericCounter::shift)
         .field("total", &GenericCounter::total)

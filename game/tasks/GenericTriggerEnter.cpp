@@ -45,6 +45,12 @@ Routine GenericTriggerEnter::playAnDOAn(float t) {
 }
 
 void GenericTriggerEnter::describe(Describe<GenericTriggerEnter>& d) {
+    d.purpose("A trigger for level scripting: fires `Call` when an object tagged `Tag` enters its volume; its "
+              "operations switch `obj`, or play a clip of `an` or the path animation `DA`, after a delay.")
+        .reacts(Moment::ContactEnter, "an object tagged `Tag` (the other object) fires `Call`.")
+        .note("`delayOnOff(flag)` sets `obj` active or inactive after `time` seconds; `delayOnOffAn(s)` plays the clip "
+              "`defaultName` of `an`, and `delayplayDo(s)` plays `DA`, after s seconds; `changeanimation(name)` plays "
+              "the clip at once.");
     d.field("Tag", &GenericTriggerEnter::Tag)
         .field("obj", &GenericTriggerEnter::obj)
         .field("Call", &GenericTriggerEnter::Call)

@@ -43,6 +43,15 @@ void LiftItems::removeScript(LiftItems* obj) {
 void LiftItems::saveit(int id) { ctx().get<PlayerPrefs>().SetInt(saveitemName, id); }
 
 void LiftItems::describe(Describe<LiftItems>& d) {
+    d.purpose("Carrying an item onto a carrier, on the item's trigger volume: `Button` shows while the character is "
+              "inside; `doit` puts `pick` under `parent` and glides it to the place of `place` in `speed` seconds, "
+              "then fires `Call`.")
+        .reacts(Moment::ContactEnter, "an object tagged `Tag` (the character) shows `Button`.")
+        .reacts(Moment::ContactExit, "an object tagged `Tag` leaving hides `Button`.")
+        .saves("L8B", "the default of `saveitemName`, the key under which `saveit(n)` stores n, for a `SaveOn` of the "
+                      "same `name` in a later level.")
+        .note("`removeScript(obj)` removes the LiftItems of the given object (for example this one, so the item is "
+              "lifted only once).");
     d.field("Tag", &LiftItems::Tag)
         .field("parent", &LiftItems::parent)
         .field("place", &LiftItems::place)

@@ -60,6 +60,11 @@ void LiftUpnDown::liftmove() {
 }
 
 void LiftUpnDown::describe(Describe<LiftUpnDown>& d) {
+    d.purpose("Moves a lift platform (`Lift`, or any object) along its local vertical axis in `speed` seconds: to the "
+              "heights `Upword`, `downword`, `midlevelUPword` and `midleveldownword`, or stop by stop through the "
+              "three heights of `points`; each move fires `CallUp` or `CallDown` as it starts.")
+        .reacts(Moment::FirstFrame, "puts the stop index of `dynamicUp` and `dynamicdown` back to the first stop.")
+        .note("The stop index is shared by every lift of the run.");
     d.field("Lift", &LiftUpnDown::Lift)
         .field("Upword", &LiftUpnDown::Upword)
         .field("downword", &LiftUpnDown::downword)

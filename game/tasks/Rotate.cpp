@@ -12,7 +12,11 @@ void Rotate::update() {
     transform().setEulerAngles(angle);
 }
 
-void Rotate::describe(Describe<Rotate>&) {}
+void Rotate::describe(Describe<Rotate>& d) {
+    d.purpose("Turns a prop about the world's vertical axis at 100 degrees per second of game time (it stops while the "
+              "game is paused).")
+        .reacts(Moment::EveryFrame, "turns its object.");
+}
 
 GW_COMPONENT(Rotate)
 

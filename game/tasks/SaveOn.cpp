@@ -18,7 +18,14 @@ void SaveOn::start() {
         errors_.report(*this, "obj[" + std::to_string(stored) + "] is not set");
 }
 
-void SaveOn::describe(Describe<SaveOn>& d) { d.field("name", &SaveOn::name).field("obj", &SaveOn::obj); }
+void SaveOn::describe(Describe<SaveOn>& d) {
+    d.purpose("Shows a remembered choice: on its first frame it activates the entry of `obj` whose index is stored "
+              "under the key `name` (entry 0 when nothing is stored); the other entries stay as the scene has them.")
+        .reacts(Moment::FirstFrame, "reads the key and activates the entry.")
+        .saves("w8B", "the default of `name`; `LiftItems.saveit` writes the key of its `saveitemName`, the frame "
+                      "choice writes \"F\".");
+    d.field("name", &SaveOn::name).field("obj", &SaveOn::obj);
+}
 
 GW_COMPONENT(SaveOn)
 

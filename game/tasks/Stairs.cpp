@@ -57,6 +57,14 @@ void Stairs::Doit() {
 }
 
 void Stairs::describe(Describe<Stairs>& d) {
+    d.purpose(
+         "The staircase task, on a trigger volume: while the character is inside, the next piece of `objs` shows with "
+         "`button`; each `Doit` gives that piece the material `mat` and moves on; the last piece fires `Call` once.")
+        .reacts(Moment::ContactStay, "an object tagged `Tag` (the character) shows `button` and the next piece.")
+        .reacts(Moment::ContactExit,
+                "an object tagged `Tag` leaving hides `button` and the next piece (placed pieces stay).")
+        .reacts(Moment::FirstFrame, "puts the piece index back to the first piece.")
+        .note("The index of the next piece is shared by every staircase of the run.");
     d.field("objs", &Stairs::objs)
         .field("mat", &Stairs::mat)
         .field("Tag", &Stairs::Tag)

@@ -11,6 +11,10 @@ void WheelMover::update() {
 }
 
 void WheelMover::describe(Describe<WheelMover>& d) {
+    d.purpose(
+         "Spins a prop (a wheel) about its own axes, those of `X`, `Y`, `Z` that are on, by `turnSpeed` degrees every "
+         "rendered frame (`direction` -1 turns the other way), whatever the frame's length and even while paused.")
+        .reacts(Moment::EveryFrame, "turns its object.");
     d.field("turnSpeed", &WheelMover::turnSpeed)
         .field("X", &WheelMover::X)
         .field("Y", &WheelMover::Y)

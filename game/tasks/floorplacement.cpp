@@ -77,6 +77,14 @@ void floorplacement::lastStep() {
 }
 
 void floorplacement::describe(Describe<floorplacement>& d) {
+    d.purpose("The floor task, on the character: offers a touched floor spot tagged `Tag` and, on `doIt`, lays a piece "
+              "there with the tool `showel`, fires `Call` for every piece and gives the spot the material `mat`.")
+        .reacts(Moment::ContactStay,
+                "a touched spot tagged `Tag` (the other object) is offered: with `id` 1 its child 0 (the marker) "
+                "shows, with any other `id` its own surface as a preview; `digBtn` shows. One spot at a time.")
+        .reacts(Moment::ContactExit, "leaving the offered spot hides its marker or preview and `digBtn`.")
+        .special("Un", "the tag the spot gets at the press, so that it is never offered again.")
+        .note("Each step of the tool takes `speed` seconds.");
     d.field("Tag", &floorplacement::Tag)
         .field("showel", &floorplacement::showel)
         .field("speed", &floorplacement::speed)

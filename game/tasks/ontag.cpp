@@ -15,7 +15,14 @@ void ontag::update() {
     }
 }
 
-void ontag::describe(Describe<ontag>& d) { d.field("Tag", &ontag::Tag).field("managerevent", &ontag::managerevent); }
+void ontag::describe(Describe<ontag>& d) {
+    d.purpose("A relay on a work spot: fires `managerevent` each time its own object comes to carry the tag `Tag`, so "
+              "a level hears of every spot a task finishes.")
+        .reacts(Moment::EveryFrame, "compares its object's tag with `Tag` and fires once per change into it (also on "
+                                    "the first frame when the object carries it already).")
+        .special("Un", "the default of `Tag`: the tag a task gives a finished work spot.");
+    d.field("Tag", &ontag::Tag).field("managerevent", &ontag::managerevent);
+}
 
 GW_COMPONENT(ontag)
 

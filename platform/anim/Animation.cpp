@@ -108,6 +108,9 @@ void Animation::sample(float from, float to) {
 }
 
 void Animation::describe(Describe<Animation>& d) {
+    d.purpose("Plays named keyframe clips (`clips`) on its object and its descendants, one at a time, on game time; "
+              "`Play(name)` starts one, `Stop` ends it.")
+        .reacts(Moment::Enable, "plays `clip` when `playAutomatically` is on.");
     d.field("clips", &Animation::clips)
         .field("clip", &Animation::clip)
         .field("playAutomatically", &Animation::playAutomatically)

@@ -58,6 +58,9 @@ void PathAnimation::start() {
 }
 
 void PathAnimation::describe(Describe<PathAnimation>& d) {
+    d.purpose("Moves its object along `waypoints` (local positions) in `duration` seconds with the easing `ease`, from "
+              "where the object is when it starts; fires `onComplete` at the end.")
+        .reacts(Moment::FirstFrame, "plays when `autoPlay` is on.");
     d.field("waypoints", &PathAnimation::waypoints)
         .field("duration", &PathAnimation::duration)
         .field("ease", &PathAnimation::ease)

@@ -286,6 +286,9 @@ void CharacterController::fixedUpdate() {
 }
 
 void CharacterController::describe(Describe<CharacterController>& d) {
+    d.purpose("The player's character: an upright capsule (`radius`, `height`, `center`) that walks where the movement "
+              "input points in the frame of `camera`, at `walkSpeed` metres per second, climbing ledges up to "
+              "`stepHeight` and slopes up to `slopeLimit` degrees.");
     d.field("radius", &CharacterController::radius)
         .field("height", &CharacterController::height)
         .field("center", &CharacterController::center)

@@ -86,6 +86,10 @@ void FollowCamera::follow(float dt, bool immediate) {
 }
 
 void FollowCamera::describe(Describe<FollowCamera>& d) {
+    d.purpose("The third-person camera: follows `target` from behind and above (`distance`, `pitch`, `lookHeight`), "
+              "smoothed, pulled in when a wall comes between; or holds a fixed view (`fixedView`, `fixedPosition`, "
+              "`fixedAngles`).")
+        .reacts(Moment::FirstFrame, "takes its place behind the target at once.");
     d.field("target", &FollowCamera::target)
         .field("distance", &FollowCamera::distance)
         .field("pitch", &FollowCamera::pitch)

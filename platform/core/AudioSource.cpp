@@ -13,6 +13,10 @@ void AudioSource::awake() {
 }
 
 void AudioSource::describe(Describe<AudioSource>& d) {
+    d.purpose(
+         "Plays a sound clip (`clip`: the name of a sound of content/audio/, \"click\" for click.wav) at `volume`, "
+         "once or looped (`loop`), from `Play` until `Stop`.")
+        .reacts(Moment::Creation, "plays when `playOnAwake` is on.");
     d.field("clip", &AudioSource::clip)
         .field("volume", &AudioSource::volume)
         .field("playOnAwake", &AudioSource::playOnAwake)

@@ -2,6 +2,8 @@
 // console can name, each with its fields and operations.
 #pragma once
 
+#include "platform/core/TypeNotes.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -18,6 +20,7 @@ class Component;
 class GameObject;
 class RefReader;
 struct Arg;
+struct TypeInfo;
 
 using Json = nlohmann::json;
 
@@ -28,6 +31,12 @@ struct FieldInfo {
     std::function<Json(const void* owner)> get;
     // Returns false and fills `why` when the value does not fit the field.
     std::function<bool(void* owner, const Json& value, RefReader& refs, std::string& why)> set;
+    // For the component reference and the console's `fields`: what the field
+    // holds ("int", "object<Image>", "list<vec3>", ...), and the described
+    // record it holds (or a list of) with that record's defaults, if any.
+    std::string (*kind)() = nullptr;
+    const TypeInfo* (*record)() = nullptr;
+    Json (*recordDefaults)() = nullptr;
 };
 
 // An operation that buttons, event lists, delayed calls and the console call by name.
@@ -38,6 +47,9 @@ struct OpInfo {
     // Returns the result (null when there is none); false + `why` when the
     // argument does not fit.
     std::function<bool(Component& self, const Arg& arg, Json& result, std::string& why)> call;
+    // The kind names of the argument and the result, when there are.
+    std::string (*argKind)() = nullptr;
+    std::string (*resultKind)() = nullptr;
 };
 
 struct TypeInfo {
@@ -46,6 +58,11 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>()> create; // null for plain records
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    // Documentation only: the source folder of the registration ("game/tasks"),
+    // the contact moments the type listens to (momentBit set), and its notes.
+    std::string folder;
+    unsigned contactMoments = 0;
+    TypeNotes notes;
 
     const FieldInfo* field(const std::string& fieldName) const;
     const OpInfo* op(const std::string& opName) const;

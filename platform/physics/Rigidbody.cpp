@@ -4,6 +4,8 @@
 namespace gw {
 
 void Rigidbody::describe(Describe<Rigidbody>& d) {
+    d.purpose("A physics body: `mass`, `useGravity`, `isKinematic`, and the `constraints` that "
+              "`GameManager.freezeRigidbody` and `releaseRigidbody` set.");
     d.field("constraints", &Rigidbody::constraints)
         .field("mass", &Rigidbody::mass)
         .field("useGravity", &Rigidbody::useGravity)

@@ -27,6 +27,7 @@ using MaterialRef = std::shared_ptr<const Material>;
 template <>
 struct FieldCodec<MaterialRef> {
     static constexpr bool isReference = false;
+    static constexpr const char* kind = "material";
     static Json write(const MaterialRef& m);
     static bool read(MaterialRef& f, const Json& v, RefReader& refs, std::string& why);
 };

@@ -4,6 +4,8 @@
 namespace gw {
 
 void MeshRenderer::describe(Describe<MeshRenderer>& d) {
+    d.purpose(
+        "Draws a built-in `mesh` in a named `material`; switching it off hides it (work spots use it as a preview).");
     d.field("mesh", &MeshRenderer::mesh).field("material", &MeshRenderer::material);
 }
 

@@ -35,6 +35,9 @@ void Joystick::write(Vec2 offset) {
 }
 
 void Joystick::describe(Describe<Joystick>& d) {
+    d.purpose("The on-screen joystick: a press inside its rectangle grabs the knob, and the knob's offset walks the "
+              "character.")
+        .reacts(Moment::Disable, "lets go of the knob: the movement goes back to zero.");
     d.field("baseColor", &Joystick::baseColor)
         .field("knobColor", &Joystick::knobColor)
         .field("knobSize", &Joystick::knobSize);

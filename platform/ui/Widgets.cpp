@@ -4,6 +4,8 @@
 namespace gw {
 
 void RectTransform::describe(Describe<RectTransform>& d) {
+    d.purpose("The layout rectangle of a UI object: `size` and `anchoredPosition` relative to its anchors "
+              "(`anchorMin`, `anchorMax`, fractions of the parent's rectangle), placed by its `pivot`.");
     d.field("anchoredPosition", &RectTransform::anchoredPosition)
         .field("size", &RectTransform::size)
         .field("anchorMin", &RectTransform::anchorMin)
@@ -12,6 +14,8 @@ void RectTransform::describe(Describe<RectTransform>& d) {
 }
 
 void Image::describe(Describe<Image>& d) {
+    d.purpose("A UI image: a plain `color` or a `sprite` of content/sprites/, shown in part for progress bars "
+              "(`fillAmount`, `fillMethod`), nine-sliced with `slice`, or covering its rectangle (`cover`).");
     d.field("color", &Image::color)
         .field("fillAmount", &Image::fillAmount)
         .field("sprite", &Image::sprite)
@@ -22,9 +26,16 @@ void Image::describe(Describe<Image>& d) {
         .field("preserveAspect", &Image::preserveAspect);
 }
 
-void RawImage::describe(Describe<RawImage>& d) { d.field("color", &RawImage::color); }
+void RawImage::describe(Describe<RawImage>& d) {
+    d.purpose("A UI picture that code sets (a downloaded image), tinted by `color`.");
+    d.field("color", &RawImage::color);
+}
 
 void Text::describe(Describe<Text>& d) {
+    d.purpose("A UI text: `text` in `color` and `fontSize`, placed in its rectangle by `alignment` and wrapped at "
+              "spaces when `wrap` is on.")
+        .note("The text may hold the markup `<b>`, `<i>`, `<color=#RRGGBB>` (or `#RRGGBBAA`, or a colour's name) and "
+              "`<size=N>`, each closed by its `</...>`.");
     d.field("text", &Text::text)
         .field("color", &Text::color)
         .field("fontSize", &Text::fontSize)
@@ -39,6 +50,8 @@ bool Button::press() {
 }
 
 void Button::describe(Describe<Button>& d) {
+    d.purpose("A UI button: a press while it is active and `interactable` fires `onClick`; it tints the image on its "
+              "object with `normalColor`, `pressedColor` or `disabledColor`.");
     d.field("interactable", &Button::interactable)
         .field("onClick", &Button::onClick)
         .field("normalColor", &Button::normalColor)
@@ -47,12 +60,16 @@ void Button::describe(Describe<Button>& d) {
 }
 
 void Canvas::describe(Describe<Canvas>& d) {
+    d.purpose("The root of a UI: laid out at `referenceResolution` and scaled to the screen (matching its width at "
+              "`matchWidthOrHeight` 0, its height at 1); a higher `sortingOrder` draws on top.");
     d.field("sortingOrder", &Canvas::sortingOrder)
         .field("referenceResolution", &Canvas::referenceResolution)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
 }
 
 void CanvasGroup::describe(Describe<CanvasGroup>& d) {
+    d.purpose("Fades (`alpha`) and switches presses (`interactable`, `blocksRaycasts`) for a UI object and everything "
+              "under it.");
     d.field("alpha", &CanvasGroup::alpha)
         .field("interactable", &CanvasGroup::interactable)
         .field("blocksRaycasts", &CanvasGroup::blocksRaycasts);

@@ -25,6 +25,8 @@ std::string JsonGenerator::FetchJson() {
 }
 
 void JsonGenerator::describe(Describe<JsonGenerator>& d) {
+    d.purpose("An authoring aid: turns the configuration entered in `GamesList` into the ad-sequence document the "
+              "studio publishes (`GenerateJson` writes it into `JsonString`).");
     d.field("GamesList", &JsonGenerator::GamesList)
         .field("JsonString", &JsonGenerator::JsonString)
         .op("DataisPresent", &JsonGenerator::DataisPresent)

@@ -295,6 +295,16 @@ void TovikSdk::SetGenderAge(AnalyticsGender gender, int age) {
 // ------------------------------------------------------------ description
 
 void TovikSdk::describe(Describe<TovikSdk>& d) {
+    d.purpose("The studio's ad mediator: the first one of the run is kept across scene loads; it downloads the "
+              "ad-sequence document from `JsonAddress`, sets up every ad network the sequences name with the ids of "
+              "the store the build is for (`gp...` Google Play, `am...` Amazon, `aS...`/`as...` iOS) and plays "
+              "sequences (`ShowSequence(n)`) with their fall-backs.")
+        .reacts(Moment::Creation, "becomes the app's single mediator and starts the download (without an address it "
+                                  "sets up at once); a later copy destroys its own object.")
+        .special("TovikCrossPromo", "the default of `TovikCrossPromo`: the template of the cross-promotion "
+                                    "interstitial placed under the mediator's object.")
+        .note("`DoneWithAds` tells the game how the last interstitial went (`myads` waits on it). The Mobvista API "
+              "keys are never shown: reading them gives \"(hidden)\".");
     d.field("JsonAddress", &TovikSdk::JsonAddress)
         .field("adSequences", &TovikSdk::adSequences)
         .field("admobBanner", &TovikSdk::admobBanner)

@@ -105,6 +105,15 @@ void CrossPromo::closePromoGame() {
 }
 
 void CrossPromo::describe(Describe<CrossPromo>& d) {
+    d.purpose("The studio's own full-screen interstitial: shows the studio's other games in turn from the promotion "
+              "feed (title in `txtTitle`, picture in `imgPromo512`); `playButton` opens the game's store page, "
+              "`closeButton` closes it. The mediator shows it for the network TOVIKINTERSTITIAL.")
+        .reacts(Moment::Creation,
+                "fills empty feed addresses with the studio server's and binds the two buttons whose lists are empty.")
+        .reacts(Moment::FirstFrame, "fetches the feed and prepares the first game.")
+        .special("_t8t_title", "an active object of this name gives the title's Text when `txtTitle` is not set.")
+        .special("_promo512",
+                 "an active object of this name gives the picture's RawImage when `imgPromo512` is not set.");
     // Inherited fields are named through this class, as scenes see them.
     using Url = std::string CrossPromo::*;
     d.field("crossPromoXMLUrlIOS", static_cast<Url>(&CrossPromo::crossPromoXMLUrlIOS))

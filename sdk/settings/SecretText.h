@@ -16,6 +16,7 @@ struct SecretText {
 template <>
 struct FieldCodec<SecretText> {
     static constexpr bool isReference = false;
+    static constexpr const char* kind = "text";
     static Json write(const SecretText& s) { return s.value.empty() ? Json("") : Json("(hidden)"); }
     static bool read(SecretText& s, const Json& v, RefReader&, std::string& why) {
         if (!v.is_string()) return why = "expects a text", false;

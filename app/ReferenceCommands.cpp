@@ -1,0 +1,51 @@
+// Writing the component reference and the console's `fields` command.
+#include "app/ReferenceCommands.h"
+
+#include "app/Console.h"
+#include "platform/core/ComponentReference.h"
+#include "platform/core/NearestName.h"
+
+#include <fstream>
+#include <map>
+
+namespace gw {
+
+int writeComponentReference(const std::string& file, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> problems;
+    const std::string text = componentReference(TypeRegistry::instance(), problems);
+    for (const std::string& p : problems) err << "error: component reference: " << p << "\n";
+    if (file.empty()) {
+        out << text;
+        out.flush();
+        return problems.empty() && out ? 0 : 1;
+    }
+    std::ofstream f(file, std::ios::binary | std::ios::trunc);
+    f << text;
+    f.close();
+    if (!f) {
+        err << "groundwork: cannot write the component reference to " << file << "\n";
+        return 1;
+    }
+    return problems.empty() ? 0 : 1;
+}
+
+void addFieldsCommand(Console& console) {
+    console.addCommand("fields",
+                       [&console](const std::vector<std::string>& words, const std::string&, std::string& why) {
+                           if (words.size() != 1) return why = "usage: fields TYPE", false;
+                           const std::string& name = words[0];
+                           const TypeRegistry& registry = TypeRegistry::instance();
+                           const TypeInfo* type = registry.byName(name);
+                           if (!type || !type->create) type = findRecord(registry, name);
+                           if (!type) {
+                               const std::string near = didYouMean(name, registry.componentNames());
+                               why = "no component type \"" + name + "\"" +
+                                     (near.empty() ? std::string("; `types` lists every type") : near);
+                               return false;
+                           }
+                           for (const std::string& line : fieldLines(*type)) console.out() << line << "\n";
+                           return true;
+                       });
+}
+
+} // namespace gw
