@@ -33,6 +33,7 @@ constexpr Group groups[] = {
     {"sdk/mediation", "SDK: ad mediation"},
     {"sdk/promo", "SDK: cross-promotion"},
     {"sdk/native", "SDK: native ads"},
+    {"sdk/devtools", "SDK: developer tools"},
 };
 
 constexpr Moment contactMoments[] = {Moment::ContactEnter, Moment::ContactStay, Moment::ContactExit};

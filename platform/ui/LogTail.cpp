@@ -89,6 +89,10 @@ void LogTail::update() {
 }
 
 void LogTail::describe(Describe<LogTail>& d) {
+    d.purpose("A text that shows the run's last `lines` log lines, newest at the bottom, each cut to `columns` "
+              "characters; error lines in `errorColor`. For developer scenes such as the SDK test bench.")
+        .reacts(Moment::EveryFrame, "rewrites the Text on its object when new lines have been logged.")
+        .note("Needs a Text on the same object.");
     d.field("lines", &LogTail::lines).field("columns", &LogTail::columns).field("errorColor", &LogTail::errorColor);
 }
 

@@ -98,6 +98,10 @@ void SdkTestPanel::press(GameObject& target, const std::string& call) {
 }
 
 void SdkTestPanel::describe(Describe<SdkTestPanel>& d) {
+    d.purpose("The SDK test bench's buttons: each press reaches the app's mediator and runs one of its operations "
+              "(`btnSequence` with a sequence number, `btnMediator` with an operation name, `btnCrossPromo` with one "
+              "of the cross-promotion's), logging what it answered or why it could not run.")
+        .note("`status` is a Text that shows whether the mediator is set up and the cross-promotion's state.");
     d.field("status", &SdkTestPanel::status)
         .op("btnSequence", &SdkTestPanel::btnSequence)
         .op("btnMediator", &SdkTestPanel::btnMediator)

@@ -231,6 +231,14 @@ void AdmobNativeAdvancedLoader::showContent(TovikSdk& sdk) {
 // ------------------------------------------------------------- description
 
 void AdmobNativeAdvancedLoader::describe(Describe<AdmobNativeAdvancedLoader>& d) {
+    d.purpose("Shows one native ad in the scene's own widgets: the first app-install or content ad the mediator has "
+              "ready is laid out in its layout (texts cut, pictures in the image slots, views registered) and that "
+              "layout is shown. At most one ad per presenter.")
+        .reacts(Moment::FirstFrame, "hides `ContentParentObject`, then `AppInstallParentObject`.")
+        .reacts(Moment::EveryFrame, "takes a ready ad from the mediator while `ShowStatus` is false.")
+        .reacts(Moment::Disable, "asks the mediator for a new native ad 2 s later, so the next presenter finds one.")
+        .note("Headlines are cut to 25 characters, bodies to 90, the advertiser to 15, each followed by \"...\". Every "
+              "image slot needs an Image; slots beyond the ad's pictures keep their placeholder.");
     d.field("AppInstallParentObject", &AdmobNativeAdvancedLoader::AppInstallParentObject)
         .field("AppInstallAdchoicesLogo", &AdmobNativeAdvancedLoader::AppInstallAdchoicesLogo)
         .field("appInstallImages", &AdmobNativeAdvancedLoader::appInstallImages)
