@@ -52,6 +52,7 @@ Json objectProperty(const GameObject& o, const std::string& property) {
 // "; keeps 2" after the line of a value that does not fit: what the field
 // holds instead (its default, or the template's value).
 std::string keeps(const Json& value) {
+    if (value.is_null()) return "; keeps none";
     std::string text = value.dump();
     return text.size() <= 60 ? "; keeps " + text : "; keeps its value";
 }
