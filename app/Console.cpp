@@ -168,7 +168,12 @@ GameObject* Console::resolveOrFail(const std::string& d) {
              active->failure + "); later commands on its missing objects fail without a line of their own");
     }
     std::string hint;
-    if (d[0] != '%') {
+    if (d[0] == '%') {
+        const std::string typeName =
+            d.substr(1, d.find('.') == std::string::npos ? std::string::npos : d.find('.') - 1);
+        if (!TypeRegistry::instance().byName(typeName))
+            hint = didYouMean(typeName, TypeRegistry::instance().componentNames());
+    } else {
         std::vector<const GameObject*> roots;
         for (const auto& scene : ctx().scenes())
             for (const auto& r : scene->roots()) roots.push_back(r.get());
