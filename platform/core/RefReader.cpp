@@ -54,7 +54,7 @@ std::string RefReader::hint(const Pending& p) const {
 }
 
 void RefReader::check(Check check) {
-    if (deferred_) checks_.emplace_back(std::move(check), where);
+    if (deferred_) checks_.push_back(std::move(check));
 }
 
 void RefReader::reference(const std::string& text, std::function<void(GameObject*)> assign) {
@@ -83,9 +83,8 @@ void RefReader::resolveDeferred() {
     }
     auto checks = std::move(checks_);
     checks_.clear();
-    for (auto& [check, at] : checks)
-        for (const std::string& problem : check())
-            if (onError_) onError_(at.empty() ? problem : at + ": " + problem);
+    for (auto& check : checks)
+        for (const std::string& problem : check()) error(problem);
 }
 
 } // namespace gw

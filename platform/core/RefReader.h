@@ -34,9 +34,10 @@ public:
     void error(const std::string& why) const;
 
     // Problems of a value that can only be judged once its references are
-    // resolved (an event list's calls); each becomes an error line at the
-    // location of the field. Kept by a deferred reader and run after its
-    // references; a reader that resolves at once (the console) drops it.
+    // resolved (an event list's calls); each becomes an error line at
+    // `where`. Kept by a deferred reader (one reader reads one field) and run
+    // after its references; a reader that resolves at once (the console)
+    // drops it.
     using Check = std::function<std::vector<std::string>()>;
     void check(Check check);
 
@@ -60,7 +61,7 @@ private:
     ErrorSink onError_;
     bool deferred_;
     std::vector<Pending> pending_;
-    std::vector<std::pair<Check, std::string>> checks_; // with `where` at the time
+    std::vector<Check> checks_; // told at `where`, the field they were read for
 };
 
 } // namespace gw

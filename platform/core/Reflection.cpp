@@ -127,16 +127,22 @@ bool FieldCodec<EventList>::read(EventList& f, const Json& v, RefReader& refs, s
     }
     // Once the targets are known, each call is checked against its target, so
     // a misspelt operation shows when the scene loads rather than when the
-    // list fires (where it is still refused).
-    refs.check([&f, numbers] {
-        std::vector<std::string> problems;
-        for (std::size_t i = 0; i < f.entries.size() && i < numbers.size(); ++i) {
+    // list fires (where it is still refused). Calls are numbered as the file
+    // has them; a list with none left out needs no table for that.
+    auto problems = [&f](const std::vector<std::size_t>& numbers) {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < f.entries.size(); ++i) {
             std::string problem = callProblem(f.entries[i]);
-            if (!problem.empty())
-                problems.push_back("call " + std::to_string(numbers[i]) + " (" + f.entries[i].call + "): " + problem);
+            if (problem.empty()) continue;
+            const std::size_t number = numbers.empty() ? i : numbers[i];
+            out.push_back("call " + std::to_string(number) + " (" + f.entries[i].call + "): " + problem);
         }
-        return problems;
-    });
+        return out;
+    };
+    if (good.size() == v.size())
+        refs.check([problems] { return problems({}); });
+    else
+        refs.check([problems, numbers] { return problems(numbers); });
     return why.empty();
 }
 
