@@ -73,7 +73,7 @@ std::string stripComment(const std::string& line) {
 std::string fieldSuggestion(const TypeInfo& type, const std::string& field) {
     std::vector<std::string> names;
     for (const auto& f : type.fields) names.push_back(f.name);
-    return didYouMean(field, names);
+    return didYouMeanOrList(field, names);
 }
 
 std::string trim(const std::string& s) {

@@ -395,7 +395,7 @@ requires(Described<T> && !std::is_base_of_v<Component, T>) struct FieldCodec<T> 
             if (!f) {
                 std::vector<std::string> names;
                 for (const auto& known : info.fields) names.push_back(known.name);
-                return why = "unknown field \"" + it.key() + "\"" + didYouMean(it.key(), names), false;
+                return why = "unknown field \"" + it.key() + "\"" + didYouMeanOrList(it.key(), names), false;
             }
             if (!f->set(&target, it.value(), refs, why)) return why = it.key() + ": " + why, false;
         }
@@ -411,12 +411,7 @@ struct EnumNames;
 // After `unknown value "Cone"`: the nearest name, or else every name of a short enumeration.
 template <std::size_t N>
 std::string enumHint(const std::string& value, const char* const (&names)[N]) {
-    std::vector<std::string> all(std::begin(names), std::end(names));
-    std::string near = didYouMean(value, all);
-    if (!near.empty() || N > 12) return near;
-    std::string list;
-    for (const std::string& n : all) list += (list.empty() ? "" : ", ") + ("\"" + n + "\"");
-    return " (one of " + list + ")";
+    return didYouMeanOrList(value, std::vector<std::string>(std::begin(names), std::end(names)), 12);
 }
 
 template <class E>

@@ -492,7 +492,7 @@ void Build::components(GameObject& obj, const Json& list, const std::string& fil
             const FieldInfo* field = c->type().field(f.key());
             if (!field)
                 error(at() + ": field " + typeName + "." + f.key() + ": unknown field" +
-                      didYouMean(f.key(), fieldNames(c->type())));
+                      didYouMeanOrList(f.key(), fieldNames(c->type())));
             else
                 assign(*c, *field, f.value(), &location, {});
         }
@@ -543,7 +543,7 @@ void Build::overrides(GameObject& obj, const Json& map, const std::string& file,
         }
         const FieldInfo* field = c->type().field(fieldName);
         if (!field)
-            error(where + ": unknown field" + didYouMean(fieldName, fieldNames(c->type())));
+            error(where + ": unknown field" + didYouMeanOrList(fieldName, fieldNames(c->type())));
         else
             assign(*c, *field, it.value(), nullptr, where);
     }

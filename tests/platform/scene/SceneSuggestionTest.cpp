@@ -77,6 +77,8 @@ TEST_F(SceneTest, MisspeltNamesGetTheNearestValidOne) {
         {"type of an event list call",
          R"({"name": "A", "components": [{"type": "Probe", "Call": [{"target": "@.", "call": "Prob.bump"}]}]})",
          "typo.json: object A: field Probe.Call: call 0 (Prob.bump): A has no Prob (did you mean \"Probe\"?)"},
+        {"field with nothing near", R"({"name": "A", "components": [{"type": "Tally", "speed": 1}]})",
+         "typo.json: object A: field Tally.speed: unknown field (one of \"total\", \"enabled\")"},
         {"nothing near", R"({"name": "A", "components": [{"type": "Probe", "target": "@Elsewhere"}]})",
          "typo.json: object A: field Probe.target: reference \"@Elsewhere\" does not resolve"},
     };
