@@ -207,7 +207,6 @@ std::string Console::formatValue(const json& v, bool isReference) {
 
 namespace {
 json vec3(const Vec3& v) { return FieldCodec<Vec3>::write(v); }
-
 } // namespace
 
 std::pair<Component*, const FieldInfo*> Console::locateField(GameObject& o, const std::string& typeField) {
@@ -317,6 +316,7 @@ void Console::writeField(GameObject& o, const std::string& typeField, const std:
 
 void Console::cmdScene(const std::string& name) {
     SceneManager& scenes = ctx().get<SceneManager>();
+    toldEmpty_ = nullptr; // a scene loaded again tells again why it is empty
     scenes.LoadScene(name);
     // A plain load replaces the scene at the end of the frame.
     for (int i = 0; i < 3; ++i) {
