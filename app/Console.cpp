@@ -3,6 +3,8 @@
 
 #include "game/flow/Preferences.h"
 #include "platform/ads/AdNetworks.h"
+#include "platform/core/NearestName.h"
+#include "platform/core/PathHint.h"
 #include "platform/core/Reflection.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/SceneManager.h"
@@ -66,6 +68,12 @@ std::string stripComment(const std::string& line) {
         }
     }
     return line;
+}
+
+std::string fieldSuggestion(const TypeInfo& type, const std::string& field) {
+    std::vector<std::string> names;
+    for (const auto& f : type.fields) names.push_back(f.name);
+    return didYouMeanOrList(field, names);
 }
 
 std::string trim(const std::string& s) {
@@ -135,7 +143,7 @@ GameObject* Console::resolve(const std::string& d) {
     }
     Component* c = carrier->getComponent(typeName);
     const FieldInfo* f = c->type().field(fieldPart);
-    if (!f) fail(typeName + " has no field " + fieldPart);
+    if (!f) fail(typeName + " has no field " + fieldPart + fieldSuggestion(c->type(), fieldPart));
     json v = f->get(c);
     if (index >= 0) {
         if (!v.is_array()) fail(typeName + "." + fieldPart + " is not a list");
@@ -148,8 +156,31 @@ GameObject* Console::resolve(const std::string& d) {
 
 GameObject* Console::resolveOrFail(const std::string& d) {
     GameObject* o = resolve(d);
-    if (!o) fail("no object " + d);
-    return o;
+    if (o) return o;
+    // A scene whose file did not load is empty: every object a script names
+    // is missing for that one reason, which is told once.
+    const Scene* active = ctx().activeScene();
+    if (active && !active->failure.empty()) {
+        if (toldEmpty_ == active && toldFailure_ == active->failure) throw Failure{"", true};
+        toldEmpty_ = active;
+        toldFailure_ = active->failure;
+        fail("no object " + d + ": the scene \"" + active->name + "\" is empty because its file did not load (" +
+             active->failure + "); later commands on its missing objects fail without a line of their own");
+    }
+    std::string hint;
+    if (d[0] == '%') {
+        const std::string typeName =
+            d.substr(1, d.find('.') == std::string::npos ? std::string::npos : d.find('.') - 1);
+        if (!TypeRegistry::instance().byName(typeName))
+            hint = didYouMean(typeName, TypeRegistry::instance().componentNames());
+    } else {
+        std::vector<const GameObject*> roots;
+        for (const auto& scene : ctx().scenes())
+            for (const auto& r : scene->roots()) roots.push_back(r.get());
+        for (const auto& r : ctx().keptScene().roots()) roots.push_back(r.get());
+        hint = pathHint(roots, d, "");
+    }
+    fail("no object " + d + hint);
 }
 
 // ------------------------------------------------------------------ values
@@ -182,10 +213,27 @@ std::pair<Component*, const FieldInfo*> Console::locateField(GameObject& o, cons
     std::size_t dot = typeField.find('.');
     if (dot == std::string::npos) fail("\"" + typeField + "\" is not Type.field");
     std::string typeName = typeField.substr(0, dot), field = typeField.substr(dot + 1);
+    if (typeName == "GameObject" || typeName == "Transform") {
+        const std::vector<std::string> own = {"GameObject.name",
+                                              "GameObject.tag",
+                                              "GameObject.activeSelf",
+                                              "Transform.localPosition",
+                                              "Transform.localEulerAngles",
+                                              "Transform.localScale",
+                                              "Transform.position"};
+        fail(typeName + " has no field " + field + didYouMean(typeField, own));
+    }
     Component* c = o.getComponent(typeName);
-    if (!c) fail(o.path() + " has no " + typeName);
+    if (!c) {
+        // A misspelt type is matched against what the object carries; a type
+        // the game has is named as it is.
+        std::vector<std::string> types = {"GameObject", "Transform"};
+        for (const auto& k : o.components()) types.push_back(k->type().name);
+        const bool known = TypeRegistry::instance().byName(typeName) != nullptr;
+        fail(o.path() + " has no " + typeName + (known ? "" : didYouMean(typeName, types)));
+    }
     const FieldInfo* f = c->type().field(field);
-    if (!f) fail(typeName + " has no field " + field);
+    if (!f) fail(typeName + " has no field " + field + fieldSuggestion(c->type(), field));
     return {c, f};
 }
 
@@ -268,6 +316,7 @@ void Console::writeField(GameObject& o, const std::string& typeField, const std:
 
 void Console::cmdScene(const std::string& name) {
     SceneManager& scenes = ctx().get<SceneManager>();
+    toldEmpty_ = nullptr; // a scene loaded again tells again why it is empty
     scenes.LoadScene(name);
     // A plain load replaces the scene at the end of the frame.
     for (int i = 0; i < 3; ++i) {
@@ -275,7 +324,12 @@ void Console::cmdScene(const std::string& name) {
         if (!scenes.isLoading()) break;
     }
     Scene* active = ctx().activeScene();
-    if (!active || !scenes.isScene(*active, name)) fail("scene " + name + " did not load");
+    if (!active || !scenes.isScene(*active, name)) {
+        std::vector<std::string> build;
+        for (int i = 0; i < scenes.sceneCountInBuildSettings(); ++i) build.push_back(scenes.sceneNameAt(i));
+        const bool file = name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0;
+        fail("scene " + name + " did not load" + (file ? "" : didYouMean(name, build)));
+    }
 }
 
 void Console::cmdCall(const std::vector<std::string>& w, const std::string& rest) {
@@ -437,7 +491,7 @@ void Console::runLine(const std::string& rawLine, int lineNumber) {
         }
     } catch (const Failure& f) {
         failed_ = true;
-        err_ << "console error: line " << lineNumber << ": " << f.why << "\n";
+        if (!f.folded) err_ << "console error: line " << lineNumber << ": " << f.why << "\n";
     } catch (const std::exception& e) {
         failed_ = true;
         err_ << "console error: line " << lineNumber << ": " << e.what() << "\n";

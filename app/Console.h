@@ -38,6 +38,7 @@ public:
 private:
     struct Failure {
         std::string why;
+        bool folded = false; // told already by an earlier line: fails without a line of its own
     };
     [[noreturn]] static void fail(const std::string& why) { throw Failure{why}; }
 
@@ -61,6 +62,10 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     bool failed_ = false;
+    // The empty scene of a file that did not load whose missing objects were
+    // told once; later commands on its missing objects fold into that line.
+    const Scene* toldEmpty_ = nullptr;
+    std::string toldFailure_;
     std::map<std::string, Command> extra_;
 };
 

@@ -4,6 +4,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/NearestName.h"
+#include "platform/core/Reflection.h"
 
 namespace gw {
 
@@ -14,25 +16,89 @@ Arg Arg::ofObject(GameObject* o) {
     return a;
 }
 
+namespace {
+
+// The names of the component types on `target`, with GameObject, for the near
+// miss of a type it does not carry.
+std::vector<std::string> typesOn(const GameObject& target) {
+    std::vector<std::string> names = {"GameObject"};
+    for (const auto& c : target.components()) names.push_back(c->type().name);
+    return names;
+}
+
+std::string noComponent(const GameObject& target, const std::string& typeName) {
+    // A type the game has is named as it is: the target just lacks it.
+    const TypeInfo* known = TypeRegistry::instance().byName(typeName);
+    return target.path() + " has no " + typeName + (known ? "" : didYouMean(typeName, typesOn(target)));
+}
+
+std::string noOperation(const TypeInfo& type, const std::string& opName) {
+    std::vector<std::string> names;
+    for (const auto& o : type.ops) names.push_back(o.name);
+    return type.name + " has no operation " + opName + didYouMean(opName, names);
+}
+
+std::string noGameObjectOperation(const std::string& opName) {
+    return "GameObject has no operation " + opName + didYouMean(opName, {"SetActive"});
+}
+
+} // namespace
+
 bool callOperation(GameObject& target, const std::string& call, const Arg& arg, nlohmann::json& result,
                    std::string& why) {
     std::size_t dot = call.find('.');
     if (dot == std::string::npos) return why = "\"" + call + "\" is not Type.operation", false;
     std::string typeName = call.substr(0, dot), opName = call.substr(dot + 1);
     if (typeName == "GameObject") {
-        if (opName != "SetActive") return why = "GameObject has no operation " + opName, false;
-        if (!arg.value.is_boolean()) return why = "GameObject.SetActive expects true or false", false;
+        if (opName != "SetActive") return why = noGameObjectOperation(opName), false;
+        if (!arg.value.is_boolean())
+            return why = "GameObject.SetActive expects true or false, got " + argText(arg), false;
         target.SetActive(arg.value.get<bool>());
         return true;
     }
     Component* c = target.getComponent(typeName);
-    if (!c) return why = target.path() + " has no " + typeName, false;
+    if (!c) return why = noComponent(target, typeName), false;
     const OpInfo* op = c->type().op(opName);
-    if (!op) return why = typeName + " has no operation " + opName, false;
+    if (!op) return why = noOperation(c->type(), opName), false;
     if (op->takesArg && arg.value.is_null() && !arg.isObject) return why = call + " needs an argument", false;
     std::string argWhy;
     if (!op->call(*c, arg, result, argWhy)) return why = call + " " + argWhy, false;
     return true;
+}
+
+std::string callProblem(const EventEntry& e) {
+    if (!e.target) return {};
+    GameObject& target = *e.target;
+    std::size_t dot = e.call.find('.');
+    if (dot == std::string::npos) return "\"" + e.call + "\" is not Type.operation";
+    std::string typeName = e.call.substr(0, dot), opName = e.call.substr(dot + 1);
+    const bool given = !e.arg.value.is_null() || e.arg.isObject;
+    if (typeName == "GameObject") {
+        if (opName != "SetActive") return noGameObjectOperation(opName);
+        if (!e.arg.value.is_boolean()) return "GameObject.SetActive expects true or false, got " + argText(e.arg);
+        return {};
+    }
+    Component* c = target.getComponent(typeName);
+    if (!c) return noComponent(target, typeName);
+    const OpInfo* op = c->type().op(opName);
+    if (!op) return noOperation(c->type(), opName);
+    if (!op->takesArg) return given ? e.call + " takes no argument; the \"arg\" is not used" : std::string();
+    if (!given) return e.call + " needs an argument";
+    // Every argument reader refuses a missing argument before the operation
+    // would run, and says what it expects: that tells the kind to compare with.
+    nlohmann::json ignored;
+    std::string expects;
+    if (op->call(*c, Arg::none(), ignored, expects)) return {};
+    expects = expects.substr(0, expects.find(", got"));
+    auto is = [&](const char* kind) { return expects == kind; };
+    int n = 0;
+    const bool fits = is("expects true or false")         ? e.arg.value.is_boolean()
+                      : is("expects an integer")          ? readInt32(e.arg.value, n, true)
+                      : is("expects a number")            ? e.arg.value.is_number()
+                      : is("expects a text")              ? e.arg.value.is_string()
+                      : is("expects an object reference") ? e.arg.isObject
+                                                          : true;
+    return fits ? std::string() : e.call + " " + expects + ", got " + argText(e.arg);
 }
 
 namespace {

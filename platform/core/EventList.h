@@ -51,4 +51,9 @@ public:
 bool callOperation(GameObject& target, const std::string& call, const Arg& arg, nlohmann::json& result,
                    std::string& why);
 
+// Why `entry` cannot run as it stands (its target has no such component or
+// operation, or its argument does not fit), or empty when it can or its
+// target is none. Nothing runs: a scene load checks its lists with it.
+std::string callProblem(const EventEntry& entry);
+
 } // namespace gw

@@ -49,4 +49,12 @@ std::string didYouMean(std::string_view word, const std::vector<std::string>& ca
     return near.empty() ? std::string() : " (did you mean \"" + near + "\"?)";
 }
 
+std::string didYouMeanOrList(std::string_view word, const std::vector<std::string>& candidates, std::size_t most) {
+    std::string near = didYouMean(word, candidates);
+    if (!near.empty() || candidates.empty() || candidates.size() > most) return near;
+    std::string list;
+    for (const std::string& c : candidates) list += (list.empty() ? "\"" : ", \"") + c + "\"";
+    return " (one of " + list + ")";
+}
+
 } // namespace gw

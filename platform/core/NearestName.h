@@ -16,4 +16,8 @@ std::string nearestName(std::string_view word, const std::vector<std::string>& c
 // ` (did you mean "X"?)` for the nearest candidate, or empty when none is close.
 std::string didYouMean(std::string_view word, const std::vector<std::string>& candidates);
 
+// didYouMean, or when none is close and there are at most `most` candidates,
+// all of them: ` (one of "Box", "Cylinder", "Sphere")`.
+std::string didYouMeanOrList(std::string_view word, const std::vector<std::string>& candidates, std::size_t most = 16);
+
 } // namespace gw

@@ -2,6 +2,7 @@
 #include "platform/core/RefReader.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/PathHint.h"
 
 namespace gw {
 
@@ -30,6 +31,32 @@ GameObject* RefReader::resolve(const Pending& p) const {
     return lookup_ ? lookup_(t.substr(1)) : nullptr;
 }
 
+std::string RefReader::hint(const Pending& p) const {
+    const std::string& t = p.text;
+    auto childrenOf = [](const GameObject* o) {
+        std::vector<const GameObject*> level;
+        for (const auto& c : o->children()) level.push_back(c.get());
+        return level;
+    };
+    if (t.rfind("@./", 0) == 0) return p.base ? pathHint(childrenOf(p.base), t.substr(3), "@./") : std::string();
+    if (t.rfind("@..", 0) == 0) {
+        const GameObject* at = p.base;
+        std::string rest = t.substr(1);
+        while (at && rest.rfind("..", 0) == 0 && (rest.size() == 2 || rest[2] == '/')) {
+            at = at->parent();
+            rest = rest.size() == 2 ? "" : rest.substr(3);
+        }
+        if (!at || rest.empty()) return {};
+        return pathHint(childrenOf(at), rest, t.substr(0, t.size() - rest.size()));
+    }
+    if (t.rfind("@.", 0) == 0 || !roots) return {};
+    return pathHint(roots(), t.substr(1), "@");
+}
+
+void RefReader::check(Check check) {
+    if (deferred_) checks_.push_back(std::move(check));
+}
+
 void RefReader::reference(const std::string& text, std::function<void(GameObject*)> assign) {
     Pending p{text, base, where, std::move(assign)};
     if (text.empty() || text[0] != '@') {
@@ -42,7 +69,7 @@ void RefReader::reference(const std::string& text, std::function<void(GameObject
         return;
     }
     GameObject* target = resolve(p);
-    if (!target) error("reference \"" + text + "\" does not resolve");
+    if (!target) error("reference \"" + text + "\" does not resolve" + hint(p));
     p.assign(target);
 }
 
@@ -51,9 +78,13 @@ void RefReader::resolveDeferred() {
     pending_.clear();
     for (auto& p : pending) {
         GameObject* target = resolve(p);
-        if (!target && onError_) onError_(p.where + ": reference \"" + p.text + "\" does not resolve");
+        if (!target && onError_) onError_(p.where + ": reference \"" + p.text + "\" does not resolve" + hint(p));
         p.assign(target);
     }
+    auto checks = std::move(checks_);
+    checks_.clear();
+    for (auto& check : checks)
+        for (const std::string& problem : check()) error(problem);
 }
 
 } // namespace gw

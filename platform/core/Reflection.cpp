@@ -50,13 +50,15 @@ bool readFloat(const Json& v, float& out) {
 }
 
 bool readFloats(const Json& v, float* out, int n, std::string& why) {
+    const std::string expects = "expects an array of " + std::to_string(n) + " numbers";
     if (!v.is_array() || static_cast<int>(v.size()) != n) {
-        why = "expects an array of " + std::to_string(n) + " numbers";
+        why = expects + ", got " + valueText(v);
         return false;
     }
     for (int i = 0; i < n; ++i) {
         if (!readFloat(v[i], out[i])) {
-            why = "expects an array of " + std::to_string(n) + " numbers";
+            why = expects + ", got " + (v[i].is_number() ? "a number beyond a float" : valueText(v[i])) + " at entry " +
+                  std::to_string(i);
             return false;
         }
     }
@@ -94,12 +96,13 @@ std::string entryProblem(const Json& e) {
 
 // A bad entry is reported and left out; the good ones are kept in order.
 bool FieldCodec<EventList>::read(EventList& f, const Json& v, RefReader& refs, std::string& why) {
-    if (!v.is_array()) return why = "expects an array of calls", false;
+    if (!v.is_array()) return why = "expects an array of calls, got " + valueText(v), false;
     std::vector<const Json*> good;
+    std::vector<std::size_t> numbers; // of the good calls, as the file counts them
     for (std::size_t i = 0; i < v.size(); ++i) {
         std::string problem = entryProblem(v[i]);
         if (problem.empty())
-            good.push_back(&v[i]);
+            good.push_back(&v[i]), numbers.push_back(i);
         else if (why.empty())
             why = "call " + std::to_string(i) + ": " + problem + " (left out)";
     }
@@ -122,6 +125,24 @@ bool FieldCodec<EventList>::read(EventList& f, const Json& v, RefReader& refs, s
             entry.arg.isObject = true;
         }
     }
+    // Once the targets are known, each call is checked against its target, so
+    // a misspelt operation shows when the scene loads rather than when the
+    // list fires (where it is still refused). Calls are numbered as the file
+    // has them; a list with none left out needs no table for that.
+    auto problems = [&f](const std::vector<std::size_t>& numbers) {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < f.entries.size(); ++i) {
+            std::string problem = callProblem(f.entries[i]);
+            if (problem.empty()) continue;
+            const std::size_t number = numbers.empty() ? i : numbers[i];
+            out.push_back("call " + std::to_string(number) + " (" + f.entries[i].call + "): " + problem);
+        }
+        return out;
+    };
+    if (good.size() == v.size())
+        refs.check([problems] { return problems({}); });
+    else
+        refs.check([problems, numbers] { return problems(numbers); });
     return why.empty();
 }
 

@@ -18,8 +18,10 @@
 #include "platform/core/EventList.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/core/NearestName.h"
 #include "platform/core/RefReader.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/core/ValueText.h"
 
 #include <charconv>
 #include <cmath>
@@ -134,10 +136,20 @@ private:
 template <class A>
 struct ArgCodec;
 
+// Every reader below refuses a missing argument (null, no object) before the
+// operation runs, saying what it expects: the load check of event lists asks
+// an operation what it takes that way.
+
+// What an operation was given, for `expects an integer, got the text "3"`.
+inline std::string argText(const Arg& a) {
+    if (a.isObject) return "an object reference";
+    return a.value.is_null() ? "nothing" : valueText(a.value);
+}
+
 template <>
 struct ArgCodec<bool> {
     static bool read(const Arg& a, bool& out, std::string& why) {
-        if (!a.value.is_boolean()) return why = "expects true or false", false;
+        if (!a.value.is_boolean()) return why = "expects true or false, got " + argText(a), false;
         out = a.value.get<bool>();
         return true;
     }
@@ -146,20 +158,20 @@ template <>
 struct ArgCodec<int> {
     static bool read(const Arg& a, int& out, std::string& why) {
         if (readInt32(a.value, out, true)) return true;
-        return why = "expects an integer", false;
+        return why = "expects an integer, got " + argText(a), false;
     }
 };
 template <>
 struct ArgCodec<float> {
     static bool read(const Arg& a, float& out, std::string& why) {
         if (readFloat(a.value, out)) return true;
-        return why = a.value.is_number() ? "number out of range" : "expects a number", false;
+        return why = a.value.is_number() ? "number out of range" : "expects a number, got " + argText(a), false;
     }
 };
 template <>
 struct ArgCodec<double> {
     static bool read(const Arg& a, double& out, std::string& why) {
-        if (!a.value.is_number()) return why = "expects a number", false;
+        if (!a.value.is_number()) return why = "expects a number, got " + argText(a), false;
         out = a.value.get<double>();
         return true;
     }
@@ -167,7 +179,7 @@ struct ArgCodec<double> {
 template <>
 struct ArgCodec<std::string> {
     static bool read(const Arg& a, std::string& out, std::string& why) {
-        if (!a.value.is_string()) return why = "expects a text", false;
+        if (!a.value.is_string()) return why = "expects a text, got " + argText(a), false;
         out = a.value.get<std::string>();
         return true;
     }
@@ -175,7 +187,7 @@ struct ArgCodec<std::string> {
 template <>
 struct ArgCodec<GameObject*> {
     static bool read(const Arg& a, GameObject*& out, std::string& why) {
-        if (!a.isObject) return why = "expects an object reference", false;
+        if (!a.isObject) return why = "expects an object reference, got " + argText(a), false;
         out = a.object.get();
         return true;
     }
@@ -184,7 +196,7 @@ template <class C>
 requires std::is_base_of_v<Component, C>
 struct ArgCodec<C*> {
     static bool read(const Arg& a, C*& out, std::string& why) {
-        if (!a.isObject) return why = "expects an object reference", false;
+        if (!a.isObject) return why = "expects an object reference, got " + argText(a), false;
         out = a.object ? a.object->template getComponent<C>() : nullptr;
         if (a.object && !out) return why = "the referenced object has no " + typeInfoOf<C>().name, false;
         return true;
@@ -225,7 +237,7 @@ template <>
 struct FieldCodec<bool> : ScalarCodec<bool> {
     static Json write(bool v) { return v; }
     static bool read(bool& f, const Json& v, RefReader&, std::string& why) {
-        if (!v.is_boolean()) return why = "expects true or false", false;
+        if (!v.is_boolean()) return why = "expects true or false, got " + valueText(v), false;
         return f = v.get<bool>(), true;
     }
 };
@@ -234,7 +246,7 @@ struct FieldCodec<int> : ScalarCodec<int> {
     static Json write(int v) { return v; }
     static bool read(int& f, const Json& v, RefReader&, std::string& why) {
         if (readInt32(v, f, false)) return true;
-        return why = v.is_number_integer() ? "integer out of range" : "expects an integer", false;
+        return why = v.is_number_integer() ? "integer out of range" : "expects an integer, got " + valueText(v), false;
     }
 };
 template <>
@@ -242,14 +254,14 @@ struct FieldCodec<float> : ScalarCodec<float> {
     static Json write(float v) { return floatJson(v); }
     static bool read(float& f, const Json& v, RefReader&, std::string& why) {
         if (readFloat(v, f)) return true;
-        return why = v.is_number() ? "number out of range" : "expects a number", false;
+        return why = v.is_number() ? "number out of range" : "expects a number, got " + valueText(v), false;
     }
 };
 template <>
 struct FieldCodec<double> : ScalarCodec<double> {
     static Json write(double v) { return std::isfinite(v) ? Json(v) : Json(); }
     static bool read(double& f, const Json& v, RefReader&, std::string& why) {
-        if (!v.is_number()) return why = "expects a number", false;
+        if (!v.is_number()) return why = "expects a number, got " + valueText(v), false;
         return f = v.get<double>(), true;
     }
 };
@@ -257,7 +269,7 @@ template <>
 struct FieldCodec<std::string> : ScalarCodec<std::string> {
     static Json write(const std::string& v) { return v; }
     static bool read(std::string& f, const Json& v, RefReader&, std::string& why) {
-        if (!v.is_string()) return why = "expects a text", false;
+        if (!v.is_string()) return why = "expects a text, got " + valueText(v), false;
         return f = v.get<std::string>(), true;
     }
 };
@@ -292,7 +304,7 @@ struct FieldCodec<Color> : ScalarCodec<Color> {
         if (v.is_array() && v.size() == 3) {
             if (!readFloats(v, a, 3, why)) return false;
         } else if (!readFloats(v, a, 4, why)) {
-            return why = "expects [r, g, b] or [r, g, b, a]", false;
+            return why = "expects [r, g, b] or [r, g, b, a], got " + valueText(v), false;
         }
         return f = {a[0], a[1], a[2], a[3]}, true;
     }
@@ -304,7 +316,7 @@ struct FieldCodec<Ref<GameObject>> {
     static Json write(const Ref<GameObject>& r) { return r ? Json(objectRefText(r.get())) : Json(); }
     static bool read(Ref<GameObject>& f, const Json& v, RefReader& refs, std::string& why) {
         if (v.is_null() || isText(v, "none")) return f.reset(), true;
-        if (!v.is_string()) return why = "expects a reference \"@Path\"", false;
+        if (!v.is_string()) return why = "expects a reference \"@Path\", got " + valueText(v), false;
         refs.reference(v.get<std::string>(), [&f](GameObject* o) { f = o; });
         return true;
     }
@@ -317,7 +329,7 @@ struct FieldCodec<Ref<C>> {
     static Json write(const Ref<C>& r) { return r ? Json(objectRefText(&r->gameObject())) : Json(); }
     static bool read(Ref<C>& f, const Json& v, RefReader& refs, std::string& why) {
         if (v.is_null() || isText(v, "none")) return f.reset(), true;
-        if (!v.is_string()) return why = "expects a reference \"@Path\"", false;
+        if (!v.is_string()) return why = "expects a reference \"@Path\", got " + valueText(v), false;
         std::string text = v.get<std::string>();
         RefReader* reader = &refs;
         std::string where = refs.where;
@@ -343,7 +355,7 @@ struct FieldCodec<std::vector<T>> {
         return out;
     }
     static bool read(std::vector<T>& f, const Json& v, RefReader& refs, std::string& why) {
-        if (!v.is_array()) return why = "expects an array", false;
+        if (!v.is_array()) return why = "expects an array, got " + valueText(v), false;
         // Sized once before reading: deferred references keep element addresses.
         std::vector<T> fresh(v.size());
         for (std::size_t i = 0; i < v.size(); ++i) {
@@ -366,7 +378,7 @@ requires FieldCodec<T>::isReference struct FieldCodec<std::vector<T>> {
         return out;
     }
     static bool read(std::vector<T>& f, const Json& v, RefReader& refs, std::string& why) {
-        if (!v.is_array()) return why = "expects an array", false;
+        if (!v.is_array()) return why = "expects an array, got " + valueText(v), false;
         f.assign(v.size(), T{});
         for (std::size_t i = 0; i < v.size(); ++i) {
             if (!FieldCodec<T>::read(f[i], v[i], refs, why))
@@ -406,12 +418,26 @@ requires(Described<T> && !std::is_base_of_v<Component, T>) struct FieldCodec<T> 
         return out;
     }
     static bool read(T& record, const Json& v, RefReader& refs, std::string& why) {
-        if (!v.is_object()) return why = "expects an object", false;
+        if (!v.is_object()) return why = "expects an object, got " + valueText(v), false;
+        const TypeInfo& info = recordInfo<T>();
+        // A record of plain values is read into a copy, so a bad field leaves
+        // the whole record as it was; one that holds references is read in
+        // place, where its deferred references point.
+        bool inPlace = false;
+        for (const auto& f : info.fields) inPlace = inPlace || f.isReference;
+        T copy;
+        if (!inPlace) copy = record;
+        T& target = inPlace ? record : copy;
         for (auto it = v.begin(); it != v.end(); ++it) {
-            const FieldInfo* f = recordInfo<T>().field(it.key());
-            if (!f) return why = "unknown field \"" + it.key() + "\"", false;
-            if (!f->set(&record, it.value(), refs, why)) return why = it.key() + ": " + why, false;
+            const FieldInfo* f = info.field(it.key());
+            if (!f) {
+                std::vector<std::string> names;
+                for (const auto& known : info.fields) names.push_back(known.name);
+                return why = "unknown field \"" + it.key() + "\"" + didYouMeanOrList(it.key(), names), false;
+            }
+            if (!f->set(&target, it.value(), refs, why)) return why = it.key() + ": " + why, false;
         }
+        if (!inPlace) record = std::move(copy);
         return true;
     }
 };
@@ -419,6 +445,12 @@ requires(Described<T> && !std::is_base_of_v<Component, T>) struct FieldCodec<T> 
 // Enumerations list their names once: template <> struct EnumNames<AdNetwork> { static constexpr ... };
 template <class E>
 struct EnumNames;
+
+// After `unknown value "Cone"`: the nearest name, or else every name of a short enumeration.
+template <std::size_t N>
+std::string enumHint(const std::string& value, const char* const (&names)[N]) {
+    return didYouMeanOrList(value, std::vector<std::string>(std::begin(names), std::end(names)), 12);
+}
 
 template <class E>
 requires std::is_enum_v<E>
@@ -434,11 +466,11 @@ struct FieldCodec<E> {
         if (v.is_string()) {
             for (std::size_t i = 0; i < std::size(names); ++i)
                 if (isText(v, names[i])) return f = static_cast<E>(i), true;
-            return why = "unknown value " + v.dump(), false;
+            return why = "unknown value " + v.dump() + enumHint(v.get<std::string>(), names), false;
         }
         if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<std::size_t>() < std::size(names))
             return f = static_cast<E>(v.get<int>()), true;
-        return why = "expects one of the names of the enumeration", false;
+        return why = "expects one of the names of the enumeration, got " + valueText(v), false;
     }
 };
 
@@ -566,7 +598,7 @@ bool registerComponent(const char* name, const char* file = "") {
         enabled.kind = &FieldKind<bool>::name;
         enabled.get = [](const void* c) { return Json(static_cast<const Component*>(c)->enabled()); };
         enabled.set = [](void* c, const Json& v, RefReader&, std::string& why) {
-            if (!v.is_boolean()) return why = "expects true or false", false;
+            if (!v.is_boolean()) return why = "expects true or false, got " + valueText(v), false;
             static_cast<Component*>(c)->setEnabled(v.get<bool>());
             return true;
         };

@@ -17,6 +17,9 @@ public:
     std::string name;
     int buildIndex = -1;
     std::string file; // where it was read from, for error lines
+    // Why the scene holds nothing: the error line of a file that could not be
+    // read or is not a scene (not valid JSON, say). Empty when it loaded.
+    std::string failure;
 
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
     // First root with this name, or null.

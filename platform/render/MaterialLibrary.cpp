@@ -2,6 +2,7 @@
 #include "platform/render/MaterialLibrary.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/NearestName.h"
 #include "platform/scene/JsonFile.h"
 
 namespace gw {
@@ -61,7 +62,12 @@ bool FieldCodec<MaterialRef>::read(MaterialRef& f, const Json& v, RefReader& ref
     if (!refs.base) return why = "a material needs the object that holds it", false;
     const MaterialLibrary& library = refs.base->context().get<MaterialLibrary>();
     MaterialRef found = library.find(v.get<std::string>());
-    if (!found) return why = "unknown material " + v.dump() + " (not in " + library.file() + ")", false;
+    if (!found) {
+        std::string near = nearestName(v.get<std::string>(), library.names());
+        return why = "unknown material " + v.dump() + " (not in " + library.file() +
+                     (near.empty() ? "" : "; did you mean \"" + near + "\"?") + ")",
+               false;
+    }
     f = std::move(found);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "platform/scene/SceneManager.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/NearestName.h"
 #include "platform/scene/JsonFile.h"
 
 #include <filesystem>
@@ -101,7 +102,7 @@ std::optional<SceneManager::Target> SceneManager::targetOf(const std::string& na
     }
     int index = buildIndexOf(nameOrFile);
     if (index < 0) {
-        ctx_.log().error("scene \"" + nameOrFile + "\" is not in the build");
+        ctx_.log().error("scene \"" + nameOrFile + "\" is not in the build" + didYouMean(nameOrFile, build_));
         return std::nullopt;
     }
     return targetOf(index);
@@ -214,6 +215,7 @@ bool SceneManager::loadFirstScene(const std::string& nameOrFile) {
     bool usable = readTextFile(target->file, text, why);
     if (!usable) ctx_.log().error(target->file + ": " + why);
     replaceScenes(*target, usable ? &text : nullptr);
+    if (!usable) ctx_.scenes().back()->failure = target->file + ": " + why;
     return true;
 }
 
@@ -252,6 +254,7 @@ void SceneManager::endOfFramePlain() {
         const bool readable = readTextFile(target.file, text, why);
         if (!readable) ctx_.log().error(target.file + ": " + why);
         replaceScenes(target, readable ? &text : nullptr);
+        if (!readable) ctx_.scenes().back()->failure = target.file + ": " + why;
         return;
     }
     // The game's own scene changes must know that the file is sound before

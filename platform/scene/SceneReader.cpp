@@ -3,11 +3,14 @@
 #include "platform/scene/SceneReader.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/NearestName.h"
+#include "platform/core/PathHint.h"
 #include "platform/core/Reflection.h"
 #include "platform/scene/JsonFile.h"
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,18 +31,50 @@ std::string join(const std::string& parent, const std::string& name) {
     return parent.empty() ? name : name.empty() ? parent : parent + "/" + name;
 }
 
+const std::vector<std::string> objectProperties = {"GameObject.name",
+                                                   "GameObject.tag",
+                                                   "GameObject.activeSelf",
+                                                   "Transform.localPosition",
+                                                   "Transform.localEulerAngles",
+                                                   "Transform.localScale"};
+
+// The value an object property holds, for "keeps ..." after a bad value.
+Json objectProperty(const GameObject& o, const std::string& property) {
+    const Transform& t = o.transform();
+    if (property == "GameObject.name") return o.name;
+    if (property == "GameObject.tag") return o.tag;
+    if (property == "GameObject.activeSelf") return o.activeSelf();
+    return FieldCodec<Vec3>::write(property == "Transform.localPosition"      ? t.localPosition
+                                   : property == "Transform.localEulerAngles" ? t.localEulerAngles
+                                                                              : t.localScale);
+}
+
+// "; keeps 2" after the line of a value that does not fit: what the field
+// holds instead (its default, or the template's value).
+std::string keeps(const Json& value) {
+    if (value.is_null()) return "; keeps none";
+    std::string text = value.dump();
+    return text.size() <= 60 ? "; keeps " + text : "; keeps its value";
+}
+
+std::vector<std::string> fieldNames(const TypeInfo& type) {
+    std::vector<std::string> names;
+    for (const auto& f : type.fields) names.push_back(f.name);
+    return names;
+}
+
 // The object's own properties, by the names the console gives them too.
 bool setObjectProperty(GameObject& o, const std::string& property, const Json& v, std::string& why) {
     RefReader none(nullptr, nullptr, false);
     if (property == "GameObject.name" || property == "GameObject.tag") {
         std::string text;
-        if (!FieldCodec<std::string>::read(text, v, none, why)) return false;
+        if (!FieldCodec<std::string>::read(text, v, none, why)) return why += keeps(objectProperty(o, property)), false;
         (property == "GameObject.name" ? o.name : o.tag) = text;
         return true;
     }
     if (property == "GameObject.activeSelf") {
         bool active = true;
-        if (!FieldCodec<bool>::read(active, v, none, why)) return false;
+        if (!FieldCodec<bool>::read(active, v, none, why)) return why += keeps(objectProperty(o, property)), false;
         o.SetActive(active);
         return true;
     }
@@ -48,8 +83,9 @@ bool setObjectProperty(GameObject& o, const std::string& property, const Json& v
                    : property == "Transform.localEulerAngles" ? &t.localEulerAngles
                    : property == "Transform.localScale"       ? &t.localScale
                                                               : nullptr;
-    if (!target) return why = "unknown field", false;
-    return FieldCodec<Vec3>::read(*target, v, none, why);
+    if (!target) return why = "unknown field" + didYouMean(property, objectProperties), false;
+    if (FieldCodec<Vec3>::read(*target, v, none, why)) return true;
+    return why += keeps(objectProperty(o, property)), false;
 }
 
 // The state of one load (a scene file, or one template instantiated at run
@@ -118,6 +154,9 @@ private:
     };
 
     GameObject* lookup(const std::string& path) const;
+    // The objects a path from a root starts among: this load's roots, then
+    // those of the loaded scenes and the kept objects.
+    std::vector<const GameObject*> rootObjects() const;
     void components(GameObject& obj, const Json& list, const std::string& file, const std::string& path,
                     std::vector<Component*> inherited);
     void overrides(GameObject& obj, const Json& map, const std::string& file, const std::string& path);
@@ -165,6 +204,15 @@ GameObject* Build::lookup(const std::string& path) const {
     return ctx_.findByPath(path);
 }
 
+std::vector<const GameObject*> Build::rootObjects() const {
+    std::vector<const GameObject*> all;
+    for (const auto& r : roots) all.push_back(r.get());
+    for (const auto& scene : ctx_.scenes())
+        for (const auto& r : scene->roots()) all.push_back(r.get());
+    for (const auto& r : ctx_.keptScene().roots()) all.push_back(r.get());
+    return all;
+}
+
 void Build::assign(Component& c, const FieldInfo& f, const Json& value, const Location* at, std::string where) {
     writes_.push_back({&c, &f, &value, at, std::move(where), writes_.size()});
 }
@@ -207,11 +255,13 @@ void Build::writeFields() {
                                                 [this](const std::string& m) { error(m); }, true);
         refs->base = &w.component->gameObject();
         refs->where = w.location();
+        refs->roots = [this] { return rootObjects(); };
         return refs;
     };
     RefReader plain([this](const std::string& p) { return lookup(p); }, [this](const std::string& m) { error(m); },
                     true);
-    auto write = [&](const Write& w, bool report, std::unique_ptr<RefReader>& refs) {
+    plain.roots = [this] { return rootObjects(); };
+    auto write = [&](const Write& w, std::string& why, std::unique_ptr<RefReader>& refs) {
         RefReader* reader = &plain;
         if (mayRefer(w)) {
             refs = newReader(w);
@@ -220,14 +270,12 @@ void Build::writeFields() {
             refs.reset();
             plain.base = &w.component->gameObject();
         }
-        std::string why;
         bool ok = false;
         try {
             ok = w.field->set(w.component, *w.value, *reader, why);
         } catch (const std::exception& e) {
             why = e.what();
         }
-        if (!ok && report) error(w.location() + ": " + why);
         return ok;
     };
     for (const Group& g : groups) {
@@ -236,8 +284,13 @@ void Build::writeFields() {
         for (std::size_t i = g.begin; i < g.end; ++i) {
             const Write& w = writes_[order[i]];
             std::unique_ptr<RefReader> refs;
-            bool ok = write(w, true, refs);
+            std::string why;
+            bool ok = write(w, why, refs);
             if (ok || (refs && refs->hasPending()) || !kept || !w.field->isReference) {
+                // A plain value that does not fit leaves the field as it was,
+                // which the line tells; a reference field keeps what it read.
+                if (!ok)
+                    error(w.location() + ": " + why + (w.field->isReference ? "" : keeps(w.field->get(w.component))));
                 keptRefs = std::move(refs);
                 kept = &w;
                 continue;
@@ -246,7 +299,9 @@ void Build::writeFields() {
             // its template, an override): the field keeps the earlier value.
             // The failed write may have emptied the field's storage, so that
             // value is written again, with its references read afresh.
-            write(*kept, false, keptRefs);
+            error(w.location() + ": " + why + "; keeps the earlier value");
+            std::string ignored;
+            write(*kept, ignored, keptRefs);
         }
         if (keptRefs && keptRefs->hasPending())
             held_.emplace_back(std::move(keptRefs), writes_[order[g.end - 1]].location());
@@ -286,6 +341,15 @@ std::unique_ptr<GameObject> Build::fromTemplate(const std::string& name, const s
         return nullptr;
     }
     std::string file = reader_.templateFile(name);
+    std::error_code missing;
+    if (!std::filesystem::exists(file, missing)) {
+        std::vector<std::string> names = reader_.templateNames();
+        std::string list;
+        for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+        error(at + ": no template named \"" + name + "\"" + didYouMean(name, names) +
+              "; templates: " + (list.empty() ? "none" : list));
+        return nullptr;
+    }
     auto document = std::make_unique<Json>();
     std::string why;
     if (!readJsonFile(file, *document, why)) {
@@ -379,7 +443,8 @@ std::unique_ptr<GameObject> Build::object(const Json& e, const std::string& file
                                                  "scale", "template", "overrides", "components", "children"};
     for (auto it = e.begin(); it != e.end(); ++it)
         if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
-            error(at() + ": unknown key \"" + it.key() + "\" skipped");
+            error(at() + ": unknown key \"" + it.key() + "\" skipped" +
+                  didYouMean(it.key(), std::vector<std::string>(std::begin(known), std::end(known))));
     return obj;
 }
 
@@ -406,7 +471,8 @@ void Build::components(GameObject& obj, const Json& list, const std::string& fil
         const std::string typeName = t->get<std::string>();
         const TypeInfo* info = TypeRegistry::instance().byName(typeName);
         if (!info || !info->create) {
-            error(at() + ": unknown component type \"" + typeName + "\"");
+            error(at() + ": unknown component type \"" + typeName + "\"" +
+                  didYouMean(typeName, TypeRegistry::instance().componentNames()));
             continue;
         }
         // Over a template, an entry of a type the template's object already
@@ -425,7 +491,8 @@ void Build::components(GameObject& obj, const Json& list, const std::string& fil
             if (f.key() == "type") continue;
             const FieldInfo* field = c->type().field(f.key());
             if (!field)
-                error(at() + ": field " + typeName + "." + f.key() + ": unknown field");
+                error(at() + ": field " + typeName + "." + f.key() + ": unknown field" +
+                      didYouMeanOrList(f.key(), fieldNames(c->type())));
             else
                 assign(*c, *field, f.value(), &location, {});
         }
@@ -452,7 +519,11 @@ void Build::overrides(GameObject& obj, const Json& map, const std::string& file,
         }
         GameObject* target = childPath.empty() ? &obj : obj.find(childPath);
         if (!target) {
-            error(at + ": override \"" + key + "\": no child \"" + childPath + "\"");
+            std::vector<const GameObject*> children;
+            for (const auto& c : obj.children()) children.push_back(c.get());
+            std::string hint = pathHint(children, childPath, "");
+            error(at + ": override \"" + key + "\": no child \"" + childPath + "\"" +
+                  (hint.rfind(" (", 0) == 0 ? hint : std::string()));
             continue;
         }
         const std::string where = file + ": object " + join(path, childPath) + ": field " + spec;
@@ -464,12 +535,15 @@ void Build::overrides(GameObject& obj, const Json& map, const std::string& file,
         }
         Component* c = target->getComponent(typeName);
         if (!c) {
-            error(where + ": the object has no " + typeName);
+            std::vector<std::string> types = {"GameObject", "Transform"};
+            for (const auto& k : target->components()) types.push_back(k->type().name);
+            const bool known = TypeRegistry::instance().byName(typeName) != nullptr;
+            error(where + ": the object has no " + typeName + (known ? "" : didYouMean(typeName, types)));
             continue;
         }
         const FieldInfo* field = c->type().field(fieldName);
         if (!field)
-            error(where + ": unknown field");
+            error(where + ": unknown field" + didYouMeanOrList(fieldName, fieldNames(c->type())));
         else
             assign(*c, *field, it.value(), nullptr, where);
     }
@@ -516,10 +590,24 @@ std::string SceneReader::templateFile(const std::string& name) const {
     return ctx_.config().contentDir + "/templates/" + name + ".json";
 }
 
+std::vector<std::string> SceneReader::templateNames() const {
+    namespace fs = std::filesystem;
+    const fs::path root = ctx_.config().contentDir + "/templates";
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() != ".json" || !it->is_regular_file(ec)) continue;
+        names.push_back(it->path().lexically_relative(root).replace_extension().generic_string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 void SceneReader::loadScene(Scene& scene, const std::string& file) {
     std::string text, why;
     if (!readTextFile(file, text, why)) {
-        ctx_.log().error(file + ": " + why);
+        scene.failure = file + ": " + why;
+        ctx_.log().error(scene.failure);
         return;
     }
     loadSceneText(scene, text, file);
@@ -564,7 +652,8 @@ void SceneReader::loadSceneText(Scene& scene, const std::string& text, const std
     JsonListShape shape;
     std::string why;
     if (!streamJsonList(text, "objects", onRoot, onRestart, shape, why)) {
-        ctx_.log().error(file + ": " + why);
+        scene.failure = file + ": " + why;
+        ctx_.log().error(scene.failure);
         return; // what was built from the entries read so far goes unused
     }
     Build& build = *made;
@@ -576,14 +665,16 @@ void SceneReader::loadSceneText(Scene& scene, const std::string& text, const std
         loadSceneDocument(scene, document, file);
         return;
     }
-    for (const std::string& key : shape.otherKeys) build.error(file + ": unknown key \"" + key + "\" skipped");
+    for (const std::string& key : shape.otherKeys)
+        build.error(file + ": unknown key \"" + key + "\" skipped" + didYouMean(key, {"objects"}));
     for (const std::string& line : structureErrors) build.error(line);
     for (const std::string& line : valueErrors) build.error(line);
     try {
         if (!failure.empty()) throw std::runtime_error(failure);
         build.resolveReferences();
     } catch (const std::exception& e) {
-        build.error(file + ": cannot be loaded: " + e.what());
+        scene.failure = file + ": cannot be loaded: " + e.what();
+        build.error(scene.failure);
         return;
     }
     attachAll(ctx_, build.roots, scene);
@@ -594,11 +685,13 @@ void SceneReader::loadSceneDocument(Scene& scene, const Json& document, const st
     try {
         auto objects = document.is_object() ? document.find("objects") : document.end();
         if (!document.is_object() || objects == document.end() || !objects->is_array()) {
-            build.error(file + ": expects {\"objects\": [OBJECT, ...]}");
+            scene.failure = file + ": expects {\"objects\": [OBJECT, ...]}";
+            build.error(scene.failure);
             return;
         }
         for (auto it = document.begin(); it != document.end(); ++it)
-            if (it.key() != "objects") build.error(file + ": unknown key \"" + it.key() + "\" skipped");
+            if (it.key() != "objects")
+                build.error(file + ": unknown key \"" + it.key() + "\" skipped" + didYouMean(it.key(), {"objects"}));
         for (std::size_t i = 0; i < objects->size(); ++i) {
             auto root =
                 build.object((*objects)[i], file, "", 1, [&] { return "objects entry " + std::to_string(i); }, nullptr);
@@ -606,7 +699,8 @@ void SceneReader::loadSceneDocument(Scene& scene, const Json& document, const st
         }
         build.finish();
     } catch (const std::exception& e) {
-        build.error(file + ": cannot be loaded: " + e.what());
+        scene.failure = file + ": cannot be loaded: " + e.what();
+        build.error(scene.failure);
         return;
     }
     attachAll(ctx_, build.roots, scene);

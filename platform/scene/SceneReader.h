@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace gw {
 
@@ -37,9 +38,13 @@ public:
 
     // Where template NAME lives: <contentDir>/templates/NAME.json.
     std::string templateFile(const std::string& name) const;
+    // Every template there is, by the name a scene uses ("DigSpot",
+    // "Building/Door"), sorted: for the line about a template that is missing.
+    std::vector<std::string> templateNames() const;
 
     // Reads a scene file {"objects": [OBJECT, ...]} into `scene`. A file that
-    // cannot be read or parsed leaves the scene empty, after an error line.
+    // cannot be read or parsed leaves the scene empty, after an error line
+    // that the scene keeps as its `failure`.
     void loadScene(Scene& scene, const std::string& file);
     // The same for a scene given as text (`file` names it in error lines).
     void loadSceneText(Scene& scene, const std::string& text, const std::string& file);

@@ -26,6 +26,10 @@ TEST(NearestName, FindsTheMeantNameOrNone) {
     for (const Case& c : cases) EXPECT_EQ(nearestName(c.typed, names), c.meant) << c.typed;
     EXPECT_EQ(didYouMean("fillImage", names), " (did you mean \"FillImage\"?)");
     EXPECT_EQ(didYouMean("speed", names), "");
+    EXPECT_EQ(didYouMeanOrList("Cone", {"Box", "Sphere"}), " (one of \"Box\", \"Sphere\")")
+        << "nothing close: a short list is given whole";
+    EXPECT_EQ(didYouMeanOrList("Spere", {"Box", "Sphere"}), " (did you mean \"Sphere\"?)");
+    EXPECT_EQ(didYouMeanOrList("Cone", {"Box", "Sphere"}, 1), "") << "a long list is not";
 }
 
 } // namespace

@@ -114,7 +114,7 @@ TEST_F(ReflectionTest, OperationsConvertTheirArgumentAndReturnResults) {
     EXPECT_TRUE(callOperation(*b, "Recorder.twice", Arg::of(21), result, why));
     EXPECT_EQ(result, 42);
     EXPECT_FALSE(callOperation(*b, "Recorder.add", Arg::of("x"), result, why));
-    EXPECT_EQ(why, "Recorder.add expects an integer");
+    EXPECT_EQ(why, "Recorder.add expects an integer, got the text \"x\"");
     for (Json beyond :
          {Json(1e20), Json(-3e9), Json(2.5), Json(std::uint64_t{18446744073709551615u}), Json(4294967296)}) {
         SCOPED_TRACE(beyond.dump());

@@ -70,14 +70,20 @@ TEST_F(MaterialLibraryTest, SceneDataNamesMaterialsAndAnUnknownNameIsToldWithIts
     Scene& scene = ctx.addScene("Test", 0);
     SceneReader(ctx).loadSceneText(scene, R"({ "objects": [
         { "name": "Slab", "components": [ { "type": "MeshRenderer", "mesh": "Cylinder", "material": "Cement" } ] },
-        { "name": "Wall", "components": [ { "type": "MeshRenderer", "material": "Marble" } ] } ] })",
+        { "name": "Wall", "components": [ { "type": "MeshRenderer", "material": "Marble" } ] },
+        { "name": "Kerb", "components": [ { "type": "MeshRenderer", "material": "cemnet" } ] } ] })",
                                    "test.json");
     auto* slab = scene.find("Slab")->getComponent<MeshRenderer>();
     EXPECT_EQ(slab->mesh, PrimitiveMesh::Cylinder);
     EXPECT_EQ(slab->material, ctx.get<MaterialLibrary>().find("Cement"));
     EXPECT_EQ(scene.find("Wall")->getComponent<MeshRenderer>()->material, nullptr);
-    EXPECT_THAT(errors(), ElementsAre(HasSubstr("test.json: object Wall: field MeshRenderer.material: unknown material "
-                                                "\"Marble\"")));
+    EXPECT_THAT(errors(),
+                ElementsAre(HasSubstr("test.json: object Wall: field MeshRenderer.material: unknown material "
+                                      "\"Marble\""),
+                            AllOf(HasSubstr("test.json: object Kerb: field MeshRenderer.material: unknown material "
+                                            "\"cemnet\""),
+                                  HasSubstr("did you mean \"Cement\"?"))))
+        << "a near name is suggested";
 }
 
 } // namespace

@@ -85,6 +85,7 @@ TEST_F(SceneTest, UnknownScenesAreOneErrorLineAndChangeNothing) {
     frame();
     const std::size_t before = moments.size();
     EXPECT_FALSE(scenes.LoadScene("Nope"));
+    EXPECT_FALSE(scenes.LoadScene("second"));
     EXPECT_FALSE(scenes.LoadScene(6));
     EXPECT_FALSE(scenes.LoadScene(-1));
     EXPECT_FALSE(scenes.LoadScene("missing/Nope.json"));
@@ -94,11 +95,12 @@ TEST_F(SceneTest, UnknownScenesAreOneErrorLineAndChangeNothing) {
     for (int i = 0; i < 3; ++i) frame();
     EXPECT_FALSE(op->isDone());
     EXPECT_EQ(op->progress(), 0.f);
-    EXPECT_EQ(
-        errors(),
-        (Strings{"scene \"Nope\" is not in the build", "scene build index 6 is not in the build (it holds 6 scenes)",
-                 "scene build index -1 is not in the build (it holds 6 scenes)",
-                 "scene file \"missing/Nope.json\" cannot be read", "scene \"Nope\" is not in the build"}));
+    EXPECT_EQ(errors(),
+              (Strings{"scene \"Nope\" is not in the build",
+                       "scene \"second\" is not in the build (did you mean \"Second\"?)",
+                       "scene build index 6 is not in the build (it holds 6 scenes)",
+                       "scene build index -1 is not in the build (it holds 6 scenes)",
+                       "scene file \"missing/Nope.json\" cannot be read", "scene \"Nope\" is not in the build"}));
     EXPECT_EQ(scenes.GetActiveScene().name, "First");
     EXPECT_EQ(moments.size(), before);
 }

@@ -159,8 +159,8 @@ TEST_F(SceneTest, TemplatesInstantiatedAtRunTimeAreCreatedInsideTheCall) {
     EXPECT_EQ(at("Wired")->peer.get(), at("Wired/Part"));
 
     EXPECT_EQ(scenes.instantiate("NoSuchTemplate"), nullptr);
-    EXPECT_EQ(errors(), (Strings{"instantiate \"NoSuchTemplate\": " + fixtureDir() +
-                                 "/templates/NoSuchTemplate.json: cannot be read"}));
+    EXPECT_EQ(errors(), (Strings{"instantiate \"NoSuchTemplate\": no template named \"NoSuchTemplate\"; templates: "
+                                 "Broken, Loop, LoopA, LoopB, Pad, Spot, Wired"}));
 }
 
 TEST_F(SceneTest, CreationRunsInFileOrderOnlyOnceEveryReferenceIsSet) {

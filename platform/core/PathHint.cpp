@@ -1,0 +1,45 @@
+// Near misses of object paths, part by part.
+#include "platform/core/PathHint.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/NearestName.h"
+
+namespace gw {
+
+std::string pathHint(const std::vector<const GameObject*>& level, const std::string& path, const std::string& prefix) {
+    std::vector<const GameObject*> here = level;
+    const GameObject* found = nullptr; // the object the parts so far lead to
+    std::string meant;
+    std::string firstMiss; // the first part that was mistyped, with its near name
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        auto named = [&](const std::string& name) -> const GameObject* {
+            for (const GameObject* o : here)
+                if (o->name == name) return o;
+            return nullptr;
+        };
+        const GameObject* next = named(part);
+        if (!next) {
+            std::vector<std::string> names;
+            for (const GameObject* o : here) names.push_back(o->name);
+            std::string near = nearestName(part, names);
+            std::string missing = found ? ": \"" + found->path() + "\" has no child \"" + part + "\""
+                                        : ": no root named \"" + part + "\"";
+            if (near.empty()) return !firstMiss.empty() ? firstMiss : found ? missing : std::string();
+            if (firstMiss.empty()) firstMiss = missing + " (did you mean \"" + near + "\"?)";
+            next = named(near);
+            part = near;
+        }
+        meant += (meant.empty() ? "" : "/") + part;
+        found = next;
+        here.clear();
+        for (const auto& c : next->children()) here.push_back(c.get());
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return firstMiss.empty() ? std::string() : " (did you mean \"" + prefix + meant + "\"?)";
+}
+
+} // namespace gw

@@ -1,0 +1,137 @@
+// Error lines that tell what was meant: each misspelt name of a scene file
+// gets the nearest valid one, and event lists are checked when the scene
+// loads, with the file, the object and the field.
+#include "SceneTestComponents.h"
+
+namespace gw::test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+Strings loadText(SceneTest& t, const std::string& objects) {
+    Scene& s = t.ctx.addScene("Typo", -1);
+    t.scenes.reader().loadSceneText(s, R"({"objects": [)" + objects + "]}", "typo.json");
+    return t.errors();
+}
+
+// Roots every case may refer to: a holder with a child, and a counter.
+const std::string roots = R"({"name": "Holder", "children": [{"name": "KidOne", "children": [{"name": "Leaf"}]}]},
+                             {"name": "Counter", "components": [{"type": "Tally"}]})";
+
+TEST_F(SceneTest, MisspeltNamesGetTheNearestValidOne) {
+    struct Case {
+        const char* what;
+        std::string object;
+        std::string line; // the one error line
+    } cases[] = {
+        {"component type", R"({"name": "A", "components": [{"type": "Prboe"}]})",
+         "typo.json: object A: unknown component type \"Prboe\" (did you mean \"Probe\"?)"},
+        {"field, by case", R"({"name": "A", "components": [{"type": "Tally", "Total": 3}]})",
+         "typo.json: object A: field Tally.Total: unknown field (did you mean \"total\"?)"},
+        {"field of a record", R"({"name": "A", "components": [{"type": "Probe", "page": {"titel": "x"}}]})",
+         "typo.json: object A: field Probe.page: unknown field \"titel\" (did you mean \"title\"?); keeps "
+         "{\"count\":0,\"title\":\"\"}"},
+        {"object key", R"({"name": "A", "postion": [0, 1, 0]})",
+         "typo.json: object A: unknown key \"postion\" skipped (did you mean \"position\"?)"},
+        {"enumeration value", R"({"name": "A", "components": [{"type": "Probe", "mode": "busy"}]})",
+         "typo.json: object A: field Probe.mode: unknown value \"busy\" (did you mean \"Busy\"?); keeps \"Idle\""},
+        {"template", R"({"name": "A", "template": "Sopt"})",
+         "typo.json: object A: field template: no template named \"Sopt\" (did you mean \"Spot\"?); templates: "
+         "Broken, Loop, LoopA, LoopB, Pad, Spot, Wired"},
+        {"override child", R"({"name": "A", "template": "Spot", "overrides": {"Makrer:Probe.value": 2}})",
+         "typo.json: object A: override \"Makrer:Probe.value\": no child \"Makrer\" (did you mean \"Marker\"?)"},
+        {"override type", R"({"name": "A", "template": "Pad", "overrides": {"Taly.total": 2}})",
+         "typo.json: object A: field Taly.total: the object has no Taly (did you mean \"Tally\"?)"},
+        {"override field", R"({"name": "A", "template": "Pad", "overrides": {"Tally.totl": 2}})",
+         "typo.json: object A: field Tally.totl: unknown field (did you mean \"total\"?)"},
+        {"object property",
+         R"({"name": "A", "template": "Pad", "overrides": {"Edge:Transform.localPositon": [1, 0, 0]}})",
+         "typo.json: object A/Edge: field Transform.localPositon: unknown field (did you mean "
+         "\"Transform.localPosition\"?)"},
+        {"reference from a root, by case",
+         R"({"name": "A", "components": [{"type": "Probe", "target": "@Holder/kidOne/Leaf"}]})",
+         "typo.json: object A: field Probe.target: reference \"@Holder/kidOne/Leaf\" does not resolve (did you mean "
+         "\"@Holder/KidOne/Leaf\"?)"},
+        {"reference from a root, root mistyped",
+         R"({"name": "A", "components": [{"type": "Probe", "target": "@Holdr"}]})",
+         "typo.json: object A: field Probe.target: reference \"@Holdr\" does not resolve (did you mean \"@Holder\"?)"},
+        {"reference, mistyped part before a missing one",
+         R"({"name": "A", "components": [{"type": "Probe", "target": "@Holder/KidOen/Nope"}]})",
+         "typo.json: object A: field Probe.target: reference \"@Holder/KidOen/Nope\" does not resolve: \"Holder\" has "
+         "no child \"KidOen\" (did you mean \"KidOne\"?)"},
+        {"reference with a missing part",
+         R"({"name": "A", "components": [{"type": "Probe", "target": "@Holder/KidOne/Twig"}]})",
+         "typo.json: object A: field Probe.target: reference \"@Holder/KidOne/Twig\" does not resolve: "
+         "\"Holder/KidOne\" has no child \"Twig\""},
+        {"relative reference",
+         R"({"name": "A", "children": [{"name": "Arm"}], "components": [{"type": "Probe", "target": "@./arm"}]})",
+         "typo.json: object A: field Probe.target: reference \"@./arm\" does not resolve (did you mean \"@./Arm\"?)"},
+        {"reference up and down",
+         R"({"name": "A", "children": [{"name": "Arm", "components": [{"type": "Probe", "target": "@../Lge"}]}, {"name": "Leg"}]})",
+         "typo.json: object A/Arm: field Probe.target: reference \"@../Lge\" does not resolve (did you mean "
+         "\"@../Leg\"?)"},
+        {"operation of an event list",
+         R"({"name": "A", "components": [{"type": "Probe", "Call": [{"target": "@.", "call": "Probe.bmup"}]}]})",
+         "typo.json: object A: field Probe.Call: call 0 (Probe.bmup): Probe has no operation bmup (did you mean "
+         "\"bump\"?)"},
+        {"type of an event list call",
+         R"({"name": "A", "components": [{"type": "Probe", "Call": [{"target": "@.", "call": "Prob.bump"}]}]})",
+         "typo.json: object A: field Probe.Call: call 0 (Prob.bump): A has no Prob (did you mean \"Probe\"?)"},
+        {"field with nothing near", R"({"name": "A", "components": [{"type": "Tally", "speed": 1}]})",
+         "typo.json: object A: field Tally.speed: unknown field (one of \"total\", \"enabled\")"},
+        {"nothing near", R"({"name": "A", "components": [{"type": "Probe", "target": "@Elsewhere"}]})",
+         "typo.json: object A: field Probe.target: reference \"@Elsewhere\" does not resolve"},
+    };
+    for (const Case& c : cases) {
+        Strings lines = loadText(*this, c.object + ", " + roots);
+        EXPECT_EQ(lines, Strings{c.line}) << c.what;
+    }
+}
+
+// Each call of a list is checked against its target once the scene is read:
+// one line per call that could not run, with the file, object and field, and
+// the list keeps every call; firing it runs the good ones and refuses the rest.
+TEST_F(SceneTest, EventListsAreCheckedWhenTheSceneLoads) {
+    struct Case {
+        const char* call; // one entry of the list
+        std::string line; // empty: the call is sound
+    } cases[] = {
+        {R"({"target": "@Counter", "call": "Probe.bump"})", "call 0 (Probe.bump): Counter has no Probe"},
+        {R"({"target": "@.", "call": "Probe.doIt"})", "call 0 (Probe.doIt): Probe has no operation doIt"},
+        {R"({"target": "@.", "call": "Probe.add", "arg": "3"})",
+         "call 0 (Probe.add): Probe.add expects an integer, got the text \"3\""},
+        {R"({"target": "@.", "call": "Probe.add"})", "call 0 (Probe.add): Probe.add needs an argument"},
+        {R"({"target": "@.", "call": "Probe.bump", "arg": 2})",
+         "call 0 (Probe.bump): Probe.bump takes no argument; the \"arg\" is not used"},
+        {R"({"target": "@.", "call": "Probe.aim", "arg": 5})",
+         "call 0 (Probe.aim): Probe.aim expects an object reference, got the number 5"},
+        {R"({"target": "@.", "call": "Probe.setNote", "arg": true})",
+         "call 0 (Probe.setNote): Probe.setNote expects a text, got the flag true"},
+        {R"({"target": "@.", "call": "GameObject.SetActive", "arg": "no"})",
+         "call 0 (GameObject.SetActive): GameObject.SetActive expects true or false, got the text \"no\""},
+        {R"({"target": "@.", "call": "GameObject.setActive", "arg": false})",
+         "call 0 (GameObject.setActive): GameObject has no operation setActive (did you mean \"SetActive\"?)"},
+        {R"({"target": "@.", "call": "Probe.add", "arg": 2.0})", ""},
+        {R"({"target": "@.", "call": "Probe.aim", "arg": "@Counter"})", ""},
+        {R"({"target": "@.", "call": "Probe.setNote", "arg": "@Counter"})", ""},
+        {R"({"target": "@Counter", "call": "GameObject.SetActive", "arg": true})", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string object = R"({"name": "A", "components": [{"type": "Probe", "Call": [)" + std::string(c.call) +
+                                   R"(, {"target": "@.", "call": "Probe.bump"}]}]})";
+        Strings lines = loadText(*this, object + ", " + roots);
+        EXPECT_EQ(lines, c.line.empty() ? Strings{} : Strings{"typo.json: object A: field Probe.Call: " + c.line})
+            << c.call;
+        Probe* a = at("A");
+        ASSERT_TRUE(a) << c.call;
+        ASSERT_EQ(a->Call.entries.size(), 2u) << c.call;
+        a->Call.fire();
+        EXPECT_EQ(errors().size(), c.line.empty() || c.line.find("takes no argument") != std::string::npos ? 0u : 1u)
+            << c.call << ": a call that cannot run is refused when it fires, with one line";
+        EXPECT_GE(a->value, 1) << c.call << ": the good call still runs";
+        ctx.unloadScene(*ctx.activeScene());
+    }
+}
+
+} // namespace
+} // namespace gw::test
