@@ -84,20 +84,22 @@ std::string callProblem(const EventEntry& e) {
     if (!op) return noOperation(c->type(), opName);
     if (!op->takesArg) return given ? e.call + " takes no argument; the \"arg\" is not used" : std::string();
     if (!given) return e.call + " needs an argument";
-    // Every argument reader refuses a missing argument before the operation
-    // would run, and says what it expects: that tells the kind to compare with.
-    nlohmann::json ignored;
-    std::string expects;
-    if (op->call(*c, Arg::none(), ignored, expects)) return {};
-    expects = expects.substr(0, expects.find(", got"));
-    auto is = [&](const char* kind) { return expects == kind; };
+    // The argument's kind, as the operation's description names it.
+    const std::string kind = op->argKind ? op->argKind() : std::string();
     int n = 0;
-    const bool fits = is("expects true or false")         ? e.arg.value.is_boolean()
-                      : is("expects an integer")          ? readInt32(e.arg.value, n, true)
-                      : is("expects a number")            ? e.arg.value.is_number()
-                      : is("expects a text")              ? e.arg.value.is_string()
-                      : is("expects an object reference") ? e.arg.isObject
-                                                          : true;
+    std::string expects;
+    bool fits = true;
+    if (kind == "bool") {
+        expects = "expects true or false", fits = e.arg.value.is_boolean();
+    } else if (kind == "int") {
+        expects = "expects an integer", fits = readInt32(e.arg.value, n, true);
+    } else if (kind == "float" || kind == "double") {
+        expects = "expects a number", fits = e.arg.value.is_number();
+    } else if (kind == "text") {
+        expects = "expects a text", fits = e.arg.value.is_string();
+    } else if (kind.rfind("object", 0) == 0) {
+        expects = "expects an object reference", fits = e.arg.isObject;
+    }
     return fits ? std::string() : e.call + " " + expects + ", got " + argText(e.arg);
 }
 

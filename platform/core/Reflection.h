@@ -137,8 +137,8 @@ template <class A>
 struct ArgCodec;
 
 // Every reader below refuses a missing argument (null, no object) before the
-// operation runs, saying what it expects: the load check of event lists asks
-// an operation what it takes that way.
+// operation runs, saying what it expects. The load check of event lists uses
+// the same words, from the operation's argument kind (OpInfo::argKind).
 
 // What an operation was given, for `expects an integer, got the text "3"`.
 inline std::string argText(const Arg& a) {
