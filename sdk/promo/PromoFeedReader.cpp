@@ -6,6 +6,7 @@
 #include "sdk/common/RunServices.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 namespace gw {
@@ -36,7 +37,7 @@ bool PromoFeedReader::parseFeedId(const std::string& text, int& out) {
     return true;
 }
 
-bool PromoFeedReader::contains(const std::string& text) const {
+bool PromoFeedReader::containsThisApp(const std::string& text) const {
     const std::string& id = ctx().app().applicationIdentifier();
     // An empty identifier would match every entry and refetch without end.
     return !id.empty() && text.find(id) != std::string::npos;
@@ -84,14 +85,15 @@ struct FeedProcessing {
             if (!child(n.node(), "promoText", r.promoText) || !child(n.node(), "thumbURL", r.thumbURL) ||
                 !child(n.node(), "Link", r.link))
                 return false;
-            if (r.contains(r.link)) {
+            if (r.containsThisApp(r.link)) {
                 // This app itself: fetch again, which moves on to the next entry.
                 r.ctx().log().info(r.selfMatchLine());
-                r.startRoutine(r.fetchFeed());
-                break;
+                r.fetchAfterSelfMatch();
+                return true;
             }
             r.onPicked();
         }
+        r.selfMatchRun_ = 0;
         return true;
     }
 
@@ -103,7 +105,7 @@ struct FeedProcessing {
             if (!readId(n.node(), "game", id)) return false;
             if (id != pick) continue;
             if (!child(n.node(), "bundleId", r.promoText)) return false;
-            if (!r.contains(r.promoText)) {
+            if (!r.containsThisApp(r.promoText)) {
                 r.onScanned(false, {});
                 continue;
             }
@@ -117,14 +119,48 @@ struct FeedProcessing {
     }
 };
 
+double PromoFeedReader::selfMatchPause(int rounds) {
+    double pause = firstSelfMatchPause;
+    for (int i = 1; i < rounds && pause < maxSelfMatchPause; ++i) pause *= 2;
+    return pause < maxSelfMatchPause ? pause : maxSelfMatchPause;
+}
+
+void PromoFeedReader::fetchAfterSelfMatch() {
+    // A round is as many picks as the rotation has: with a count of N, N
+    // self-matches in a row have met every entry the counter can pick.
+    const int round = countAds > 1 ? countAds : 1;
+    ++selfMatchRun_;
+    if (selfMatchRun_ % round != 0) {
+        startRoutine(fetchFeed());
+        return;
+    }
+    const double pause = selfMatchPause(selfMatchRun_ / round);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", pause);
+    ctx().log().info(readerName() + ": every entry the feed offers in turn is this app; fetching it again in " +
+                     seconds + " s");
+    pausedFetch_ = fetchSerial_;
+    startRoutine(fetchAfterPause(pause, fetchSerial_));
+}
+
+Routine PromoFeedReader::fetchAfterPause(double seconds, unsigned serial) {
+    co_await waitSecondsRealtime(seconds);
+    // Any fetch started meanwhile has taken this one's place.
+    if (serial == fetchSerial_) startRoutine(fetchFeed());
+}
+
 Routine PromoFeedReader::fetchFeed() {
+    ++fetchSerial_;
+    pausedFetch_ = 0;
     prepareFetch();
     RuntimePlatform platform = ctx().app().platform();
     std::string url = platform == RuntimePlatform::Android        ? crossPromoXMLUrlAndroid
                       : platform == RuntimePlatform::IPhonePlayer ? crossPromoXMLUrlIOS
                                                                   : crossPromoXMLUrlWeb;
     std::shared_ptr<WebRequest> www = runNet(ctx()).get(url, WebRequest::Kind::Text);
+    ++requestsRunning_;
     co_await waitUntil([r = www.get()] { return r->isDone(); });
+    --requestsRunning_;
     if (!www->error().empty()) {
         ctx().log().info(errorPrefix() + www->error());
         co_return;

@@ -1,7 +1,8 @@
 // What the studio's promotion-feed readers share: choosing the feed URL by
 // platform, the fetch routine, reading the game count, and the two ways of
 // picking a `game` entry (the rotation of the interstitial and the icon, the
-// positional scan of the ads switch). A reader derives from this and fills in
+// positional scan of the ads switch), and the pause before fetching again a
+// feed whose every pick was this app. A reader derives from this and fills in
 // its preparation, completion, texts and what it does with a pick.
 #pragma once
 
@@ -30,6 +31,20 @@ public:
     // The reader class's rotation counter: the `id` picked last.
     double currentPick() { return pickGame(); }
 
+    // A self-match fetches the feed again at once, unless the run of
+    // self-matches has gone once round the whole rotation (every pick was
+    // this app): then the next fetch waits, in unscaled seconds, first
+    // `firstSelfMatchPause`, doubling at every further round up to
+    // `maxSelfMatchPause`. A pick of another game, or of no entry, ends the
+    // run. A fetch started otherwise in the meantime drops the waiting one.
+    static constexpr double firstSelfMatchPause = 2;
+    static constexpr double maxSelfMatchPause = 60;
+    static double selfMatchPause(int rounds);
+    // Whether a fetch waits for its document.
+    bool fetching() const { return requestsRunning_ > 0; }
+    // Whether a fetch is waiting out such a pause.
+    bool pausedAfterSelfMatches() const { return pausedFetch_ != 0; }
+
     // Reading a feed `id`: a 16-bit signed integer with an optional sign and
     // optional white space around it.
     static bool parseFeedId(const std::string& text, int& out);
@@ -41,6 +56,8 @@ protected:
     virtual void completeFetch() {}
     virtual std::string errorPrefix() const = 0;
     virtual std::string selfMatchLine() const = 0;
+    // How the reader names itself in its own lines ("Tovik icon").
+    virtual std::string readerName() const = 0;
     virtual Walk walk() const { return Walk::Rotation; }
     // The reader class's counter, shared by all its components for the run.
     virtual double& pickGame() = 0;
@@ -54,9 +71,18 @@ protected:
     std::string thumbURL;
     std::string link;
 
+    // Whether `text` holds the application identifier (never for an empty one).
+    bool containsThisApp(const std::string& text) const;
+
 private:
     friend struct FeedProcessing;
-    bool contains(const std::string& text) const;
+    void fetchAfterSelfMatch();
+    Routine fetchAfterPause(double seconds, unsigned serial);
+
+    unsigned fetchSerial_ = 0; // fetches started by this reader
+    unsigned pausedFetch_ = 0; // the serial a pending paused fetch follows; 0 for none
+    int selfMatchRun_ = 0;     // self-matching fetches in a row
+    int requestsRunning_ = 0;  // feed requests not yet done
 };
 
 } // namespace gw
