@@ -128,7 +128,8 @@ double PromoFeedReader::selfMatchPause(int rounds) {
 void PromoFeedReader::fetchAfterSelfMatch() {
     // A round is as many picks as the rotation has: with a count of N, N
     // self-matches in a row have met every entry the counter can pick.
-    const int round = countAds > 1 ? countAds : 1;
+    // A feed listing this app under many ids still pauses every 16 fetches.
+    const int round = countAds < 1 ? 1 : countAds > maxSelfMatchRound ? maxSelfMatchRound : countAds;
     ++selfMatchRun_;
     if (selfMatchRun_ % round != 0) {
         startRoutine(fetchFeed());
@@ -141,6 +142,22 @@ void PromoFeedReader::fetchAfterSelfMatch() {
                      seconds + " s");
     pausedFetch_ = fetchSerial_;
     startRoutine(fetchAfterPause(pause, fetchSerial_));
+}
+
+void PromoFeedReader::onDisable() {
+    // An object that goes inactive has every routine of its components
+    // stopped right after this (a component merely switched off keeps them):
+    // what they were waiting for is noted, to be taken up again.
+    if (gameObject().activeInHierarchy()) return;
+    fetchCut_ = fetchCut_ || requestsRunning_ > 0 || pausedFetch_ != 0;
+    requestsRunning_ = 0;
+    pausedFetch_ = 0;
+}
+
+void PromoFeedReader::onEnable() {
+    if (!fetchCut_) return;
+    fetchCut_ = false;
+    startRoutine(fetchFeed());
 }
 
 Routine PromoFeedReader::fetchAfterPause(double seconds, unsigned serial) {

@@ -33,12 +33,14 @@ public:
 
     // A self-match fetches the feed again at once, unless the run of
     // self-matches has gone once round the whole rotation (every pick was
-    // this app): then the next fetch waits, in unscaled seconds, first
-    // `firstSelfMatchPause`, doubling at every further round up to
+    // this app; a round is the count, at least 1 and at most
+    // `maxSelfMatchRound`): then the next fetch waits, in unscaled seconds,
+    // first `firstSelfMatchPause`, doubling at every further round up to
     // `maxSelfMatchPause`. A pick of another game, or of no entry, ends the
     // run. A fetch started otherwise in the meantime drops the waiting one.
     static constexpr double firstSelfMatchPause = 2;
     static constexpr double maxSelfMatchPause = 60;
+    static constexpr int maxSelfMatchRound = 16;
     static double selfMatchPause(int rounds);
     // Whether a fetch waits for its document.
     bool fetching() const { return requestsRunning_ > 0; }
@@ -48,6 +50,11 @@ public:
     // Reading a feed `id`: a 16-bit signed integer with an optional sign and
     // optional white space around it.
     static bool parseFeedId(const std::string& text, int& out);
+
+    // A fetch, or its pause, cut short by the object's deactivation (a menu
+    // panel hidden) starts again when the object is active again.
+    void onEnable() override;
+    void onDisable() override;
 
 protected:
     enum class Walk { Rotation, PositionalScan };
@@ -83,6 +90,7 @@ private:
     unsigned pausedFetch_ = 0; // the serial a pending paused fetch follows; 0 for none
     int selfMatchRun_ = 0;     // self-matching fetches in a row
     int requestsRunning_ = 0;  // feed requests not yet done
+    bool fetchCut_ = false;    // a fetch or pause was running at the last deactivation
 };
 
 } // namespace gw

@@ -54,19 +54,41 @@ void PromoIcon2::onPicked() {
 
 Routine PromoIcon2::setThumb() {
     // Only `thumb_` owns the download: a later pick replaces it, which
-    // cancels this transfer, and this routine, waiting on a weak reference,
-    // then ends without touching the icon.
+    // cancels this transfer, and the wait for it then ends without touching
+    // the icon.
     thumb_ = runNet(ctx()).get(thumbURL, WebRequest::Kind::Image);
+    startRoutine(waitForThumb());
+    co_return;
+}
+
+Routine PromoIcon2::waitForThumb() {
     std::weak_ptr<WebRequest> request = thumb_;
+    thumbWaiting_ = true;
     co_await waitUntil([w = &request] {
         std::shared_ptr<WebRequest> r = w->lock();
         return !r || r->isDone();
     });
     std::shared_ptr<WebRequest> done = request.lock();
+    if (done == thumb_) thumbWaiting_ = false;
     // A failed download never reaches full progress: the icon stays hidden.
     if (!done || done->progress() != 1.0f) co_return;
     if (RawImage* image = promoImage.get()) image->texture = done->sharedTexture();
     show(true);
+}
+
+void PromoIcon2::onDisable() {
+    if (!gameObject().activeInHierarchy()) {
+        thumbCut_ = thumbCut_ || thumbWaiting_;
+        thumbWaiting_ = false;
+    }
+    PromoFeedReader::onDisable();
+}
+
+void PromoIcon2::onEnable() {
+    PromoFeedReader::onEnable();
+    if (!thumbCut_) return;
+    thumbCut_ = false;
+    if (thumb_) startRoutine(waitForThumb());
 }
 
 void PromoIcon2::goPromoGame() {

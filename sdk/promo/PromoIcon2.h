@@ -30,6 +30,11 @@ public:
     // is fetched again.
     void goPromoGame();
 
+    // A picture download whose wait was cut by a deactivation is waited for
+    // again, besides what the feed reading takes up again.
+    void onEnable() override;
+    void onDisable() override;
+
     bool shown() const;
     std::weak_ptr<const WebRequest> pictureRequest() const { return thumb_; }
 
@@ -47,8 +52,12 @@ private:
     // Alpha 1 and taking presses, or alpha 0 and letting them through: a
     // hidden icon is never pressed by accident.
     void show(bool visible);
+    // Waits for the current picture download and shows it when complete.
+    Routine waitForThumb();
 
     std::shared_ptr<WebRequest> thumb_;
+    bool thumbWaiting_ = false; // a routine waits for `thumb_`
+    bool thumbCut_ = false;     // that wait was cut by the last deactivation
 };
 
 } // namespace gw

@@ -293,6 +293,42 @@ TEST(PromoIcon, BadFeedsEndTheFetchWithALineAndTheIconStaysHidden) {
     EXPECT_TRUE(p.run.errors().empty()) << ::testing::PrintToString(p.run.errors());
 }
 
+// A menu panel hidden while the icon waits for its feed or its picture stops
+// the icon's routines; shown again, the icon takes up what it was waiting
+// for, and a hidden icon never stays so for good.
+TEST(PromoIcon, AHiddenPanelCutsNoFetchOrPictureShort) {
+    ServedFolder slowFeed({"--delay-ms", "400"});
+    ServedFolder site;
+    site.write("crane.png", crane);
+    ASSERT_TRUE(site.running() && slowFeed.running());
+    ServedFolder slowPicture({"--delay-ms", "400"});
+    slowPicture.write("crane.png", crane);
+    ASSERT_TRUE(slowPicture.running());
+    struct Case {
+        const char* name;
+        ServedFolder& feedSite;
+        std::string thumb;
+    };
+    for (const Case& c : {Case{"while the feed downloads", slowFeed, site.url("/crane.png")},
+                          Case{"while the picture downloads", site, slowPicture.url("/crane.png")}}) {
+        SCOPED_TRACE(c.name);
+        c.feedSite.write(iconFeed, feed({"2"}, {{"1", "Crane", c.thumb, storeLink("com.groundwork.crane")},
+                                                {"2", "Dozer", c.thumb, storeLink("com.groundwork.bulldozer")}}));
+        IconRun p(c.feedSite.url(""));
+        GameObject* panel = p.icon->gameObject().parent();
+        p.run.frame();
+        if (std::string(c.name) == "while the picture downloads") {
+            ASSERT_TRUE(p.run.until([&] { return !p.icon->pictureRequest().expired(); }));
+        }
+        panel->SetActive(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        p.run.run(0.5);
+        panel->SetActive(true);
+        ASSERT_TRUE(p.waitShown("Crane")) << "the first pick, neither lost nor skipped";
+        EXPECT_TRUE(p.run.errors().empty()) << ::testing::PrintToString(p.run.errors());
+    }
+}
+
 TEST(PromoIcon, ARequestErrorLeavesItHiddenUntilPressed) {
     IconRun p("http://127.0.0.1:9");
     ASSERT_TRUE(p.waitLine("Tovik icon ERROR: "));

@@ -89,6 +89,13 @@ TEST(SelfMatchPause, ARoundOfOnlyThisAppWaitsLongerEachRoundUpToTheCap) {
         {"only entry", "<games><count id=\"1\"/>" + entry("1", me) + "</games>", 1},
         {"two entries, both this app",
          "<games><count id=\"2\"/>" + entry("1", me) + entry("2", me + ".hd") + "</games>", 2},
+        {"forty entries, all this app: rounds of sixteen",
+         [] {
+             std::string x = "<games><count id=\"40\"/>";
+             for (int i = 1; i <= 40; ++i) x += entry(std::to_string(i), me);
+             return x + "</games>";
+         }(),
+         16},
         {"no count: three picks", "<games>" + entry("1", me) + entry("2", me) + entry("3", me) + "</games>", 3},
     };
     for (const Reader& reader : readers) {
