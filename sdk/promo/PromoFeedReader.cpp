@@ -182,17 +182,22 @@ Routine PromoFeedReader::fetchFeed() {
         ctx().log().info(errorPrefix() + www->error());
         co_return;
     }
+    processFeed(www->text(), url);
+}
+
+bool PromoFeedReader::processFeed(const std::string& text, const std::string& url) {
     pugi::xml_document doc;
-    if (std::string why; !readXmlDocument(www->text(), doc, why)) {
+    if (std::string why; !readXmlDocument(text, doc, why)) {
         ctx().log().error(errorPrefix() + "the feed " + url + " is not XML: " + why);
-        co_return;
+        return false;
     }
     FeedProcessing p{*this};
-    if (!p.processGamesCount(doc.select_nodes("games/count"))) co_return;
+    if (!p.processGamesCount(doc.select_nodes("games/count"))) return false;
     bool ok = walk() == Walk::Rotation ? p.processRotation(doc.select_nodes("games/game"))
                                        : p.processScan(doc.select_nodes("games/game"));
-    if (!ok) co_return;
+    if (!ok) return false;
     completeFetch();
+    return true;
 }
 
 } // namespace gw

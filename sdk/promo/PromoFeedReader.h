@@ -24,6 +24,11 @@ public:
     // long as it runs: the transfer layer bounds it.
     Routine fetchFeed();
 
+    // What the fetch does with a downloaded document (`url` names it in error
+    // lines): reads it, the count, then the entries, and completes. False
+    // when it ended early, with an error line.
+    bool processFeed(const std::string& text, const std::string& url);
+
     // The values of the entry picked last.
     const std::string& pickedPromoText() const { return promoText; }
     const std::string& pickedThumbURL() const { return thumbURL; }
