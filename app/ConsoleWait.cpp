@@ -50,7 +50,10 @@ bool waitFor(Console& console, AppHost& host, const std::vector<std::string>& wo
                   floatJson(static_cast<float>(limit)).dump() + " s";
             return false;
         }
-        host.frame();
+        // Frames of no time: what comes from outside arrives and is handled,
+        // while the game's clocks stand still, so a script's timings stay
+        // the same however long the outside world takes.
+        host.frame(0);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         value = current();
     }
