@@ -6,6 +6,7 @@
 #include "app/ConsoleCharacter.h"
 #include "app/ConsoleFlow.h"
 #include "app/ConsoleRender.h"
+#include "app/ConsoleWait.h"
 #include "app/GameView.h"
 #include "app/Options.h"
 #include "app/ReferenceCommands.h"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     gw::addCharacterCommands(console, host);
     gw::addAutoplayCommand(console, host);
     gw::addFieldsCommand(console);
+    gw::addWaitCommands(console, host);
     // The bot's run ends with status 1 when it got stuck, as a failed command does.
     bool played = true;
     if (options->autoplay) {

@@ -105,6 +105,11 @@ std::string wellFormedFault(const std::string& text) {
             break;
         case pugi::node_doctype:
             if (roots > 0) return "a document type after the root element";
+            // The reader expands no declared entity, so a document that
+            // declares one is refused for that, before any reference to it.
+            if (std::string_view(n.value()).find("<!ENTITY") != std::string_view::npos)
+                return "a document type that declares an entity (only XML's predefined entities and character "
+                       "references are read)";
             break;
         default: break;
         }

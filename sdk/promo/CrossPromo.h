@@ -45,6 +45,7 @@ protected:
     void completeFetch() override { network = true; }
     std::string errorPrefix() const override { return "Tovik Interstitial ERROR: "; }
     std::string selfMatchLine() const override { return "name matched intersitial"; }
+    std::string readerName() const override { return "Tovik Interstitial"; }
     double& pickGame() override;
     void onPicked() override { startRoutine(setThumb()); }
 

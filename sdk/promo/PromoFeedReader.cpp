@@ -7,6 +7,7 @@
 #include "sdk/promo/FeedWalk.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 namespace gw {
@@ -37,16 +38,15 @@ bool PromoFeedReader::parseFeedId(const std::string& text, int& out) {
     return true;
 }
 
-bool PromoFeedReader::contains(const std::string& text) const {
-    const std::string& id = ctx().app().applicationIdentifier();
-    // An empty identifier would match every entry and refetch without end.
-    return !id.empty() && text.find(id) != std::string::npos;
+bool PromoFeedReader::containsThisApp(const std::string& text) const {
+    return feedTextNamesApp(text, ctx().app().applicationIdentifier());
 }
 
 // The processing steps: the walks of FeedWalk, acted on with the reader's
 // state at hand.
 struct FeedProcessing : FeedWalkEvents {
     PromoFeedReader& r;
+    bool selfMatched = false;
     explicit FeedProcessing(PromoFeedReader& reader) : r(reader) {}
 
     bool formatError(const FeedFault& fault) {
@@ -62,8 +62,12 @@ struct FeedProcessing : FeedWalkEvents {
     }
     void thisApp(const pugi::xml_node&) override {
         r.ctx().log().info(r.selfMatchLine());
-        // Rotation: this app itself; fetching again moves on to the next entry.
-        if (r.walk() == PromoFeedReader::Walk::Rotation) r.startRoutine(r.fetchFeed());
+        // Rotation: this app itself; fetching again moves on to the next entry
+        // (after a pause once a whole round has been this app).
+        if (r.walk() == PromoFeedReader::Walk::Rotation) {
+            selfMatched = true;
+            r.fetchAfterSelfMatch();
+        }
     }
     void adsValue(const pugi::xml_node&, const std::string& text) override { r.onScanned(true, text); }
 
@@ -79,31 +83,89 @@ struct FeedProcessing : FeedWalkEvents {
         const bool ok = r.walk() == PromoFeedReader::Walk::Rotation
                             ? walkFeedRotation(nodes, r.pickGame(), r.countAds, app, values, *this, fault)
                             : walkFeedScan(nodes, r.pickGame(), r.countAds, app, values, *this, fault);
+        // A pass that picked another game ends a series of self-matches.
+        if (ok && r.walk() == PromoFeedReader::Walk::Rotation && !selfMatched) r.selfMatchRun_ = 0;
         return ok || formatError(fault);
     }
 };
 
+double PromoFeedReader::selfMatchPause(int rounds) {
+    double pause = firstSelfMatchPause;
+    for (int i = 1; i < rounds && pause < maxSelfMatchPause; ++i) pause *= 2;
+    return pause < maxSelfMatchPause ? pause : maxSelfMatchPause;
+}
+
+void PromoFeedReader::fetchAfterSelfMatch() {
+    // A round is as many picks as the rotation has: with a count of N, N
+    // self-matches in a row have met every entry the counter can pick.
+    // A feed listing this app under many ids still pauses every 16 fetches.
+    const int round = countAds < 1 ? 1 : countAds > maxSelfMatchRound ? maxSelfMatchRound : countAds;
+    ++selfMatchRun_;
+    if (selfMatchRun_ % round != 0) {
+        startRoutine(fetchFeed());
+        return;
+    }
+    const double pause = selfMatchPause(selfMatchRun_ / round);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", pause);
+    ctx().log().info(readerName() + ": every entry the feed offers in turn is this app; fetching it again in " +
+                     seconds + " s");
+    pausedFetch_ = fetchSerial_;
+    startRoutine(fetchAfterPause(pause, fetchSerial_));
+}
+
+void PromoFeedReader::onDisable() {
+    // An object that goes inactive has every routine of its components
+    // stopped right after this (a component merely switched off keeps them):
+    // what they were waiting for is noted, to be taken up again.
+    if (gameObject().activeInHierarchy()) return;
+    fetchCut_ = fetchCut_ || requestsRunning_ > 0 || pausedFetch_ != 0;
+    requestsRunning_ = 0;
+    pausedFetch_ = 0;
+}
+
+void PromoFeedReader::onEnable() {
+    if (!fetchCut_) return;
+    fetchCut_ = false;
+    startRoutine(fetchFeed());
+}
+
+Routine PromoFeedReader::fetchAfterPause(double seconds, unsigned serial) {
+    co_await waitSecondsRealtime(seconds);
+    // Any fetch started meanwhile has taken this one's place.
+    if (serial == fetchSerial_) startRoutine(fetchFeed());
+}
+
 Routine PromoFeedReader::fetchFeed() {
+    ++fetchSerial_;
+    pausedFetch_ = 0;
     prepareFetch();
     RuntimePlatform platform = ctx().app().platform();
     std::string url = platform == RuntimePlatform::Android        ? crossPromoXMLUrlAndroid
                       : platform == RuntimePlatform::IPhonePlayer ? crossPromoXMLUrlIOS
                                                                   : crossPromoXMLUrlWeb;
     std::shared_ptr<WebRequest> www = runNet(ctx()).get(url, WebRequest::Kind::Text);
+    ++requestsRunning_;
     co_await waitUntil([r = www.get()] { return r->isDone(); });
+    --requestsRunning_;
     if (!www->error().empty()) {
         ctx().log().info(errorPrefix() + www->error());
         co_return;
     }
+    processFeed(www->text(), url);
+}
+
+bool PromoFeedReader::processFeed(const std::string& text, const std::string& url) {
     pugi::xml_document doc;
-    if (std::string why; !readXmlDocument(www->text(), doc, why)) {
+    if (std::string why; !readXmlDocument(text, doc, why)) {
         ctx().log().error(errorPrefix() + "the feed " + url + " is not XML: " + why);
-        co_return;
+        return false;
     }
     FeedProcessing p{*this};
-    if (!p.processGamesCount(doc.select_nodes("games/count"))) co_return;
-    if (!p.processGames(doc.select_nodes("games/game"))) co_return;
+    if (!p.processGamesCount(doc.select_nodes("games/count"))) return false;
+    if (!p.processGames(doc.select_nodes("games/game"))) return false;
     completeFetch();
+    return true;
 }
 
 } // namespace gw

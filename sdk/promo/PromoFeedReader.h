@@ -1,7 +1,8 @@
 // What the studio's promotion-feed readers share: choosing the feed URL by
 // platform, the fetch routine, reading the game count, and the two ways of
 // picking a `game` entry (the rotation of the interstitial and the icon, the
-// positional scan of the ads switch). A reader derives from this and fills in
+// positional scan of the ads switch), and the pause before fetching again a
+// feed whose every pick was this app. A reader derives from this and fills in
 // its preparation, completion, texts and what it does with a pick.
 #pragma once
 
@@ -23,6 +24,11 @@ public:
     // long as it runs: the transfer layer bounds it.
     Routine fetchFeed();
 
+    // What the fetch does with a downloaded document (`url` names it in error
+    // lines): reads it, the count, then the entries, and completes. False
+    // when it ended early, with an error line.
+    bool processFeed(const std::string& text, const std::string& url);
+
     // The values of the entry picked last.
     const std::string& pickedPromoText() const { return promoText; }
     const std::string& pickedThumbURL() const { return thumbURL; }
@@ -30,9 +36,30 @@ public:
     // The reader class's rotation counter: the `id` picked last.
     double currentPick() { return pickGame(); }
 
+    // A self-match fetches the feed again at once, unless the run of
+    // self-matches has gone once round the whole rotation (every pick was
+    // this app; a round is the count, at least 1 and at most
+    // `maxSelfMatchRound`): then the next fetch waits, in unscaled seconds,
+    // first `firstSelfMatchPause`, doubling at every further round up to
+    // `maxSelfMatchPause`. A pick of another game, or of no entry, ends the
+    // run. A fetch started otherwise in the meantime drops the waiting one.
+    static constexpr double firstSelfMatchPause = 2;
+    static constexpr double maxSelfMatchPause = 60;
+    static constexpr int maxSelfMatchRound = 16;
+    static double selfMatchPause(int rounds);
+    // Whether a fetch waits for its document.
+    bool fetching() const { return requestsRunning_ > 0; }
+    // Whether a fetch is waiting out such a pause.
+    bool pausedAfterSelfMatches() const { return pausedFetch_ != 0; }
+
     // Reading a feed `id`: a 16-bit signed integer with an optional sign and
     // optional white space around it.
     static bool parseFeedId(const std::string& text, int& out);
+
+    // A fetch, or its pause, cut short by the object's deactivation (a menu
+    // panel hidden) starts again when the object is active again.
+    void onEnable() override;
+    void onDisable() override;
 
 protected:
     enum class Walk { Rotation, PositionalScan };
@@ -41,6 +68,8 @@ protected:
     virtual void completeFetch() {}
     virtual std::string errorPrefix() const = 0;
     virtual std::string selfMatchLine() const = 0;
+    // How the reader names itself in its own lines ("Tovik icon").
+    virtual std::string readerName() const = 0;
     virtual Walk walk() const { return Walk::Rotation; }
     // The reader class's counter, shared by all its components for the run.
     virtual double& pickGame() = 0;
@@ -54,9 +83,19 @@ protected:
     std::string thumbURL;
     std::string link;
 
+    // Whether `text` holds the application identifier (never for an empty one).
+    bool containsThisApp(const std::string& text) const;
+
 private:
     friend struct FeedProcessing;
-    bool contains(const std::string& text) const;
+    void fetchAfterSelfMatch();
+    Routine fetchAfterPause(double seconds, unsigned serial);
+
+    unsigned fetchSerial_ = 0; // fetches started by this reader
+    unsigned pausedFetch_ = 0; // the serial a pending paused fetch follows; 0 for none
+    int selfMatchRun_ = 0;     // self-matching fetches in a row
+    int requestsRunning_ = 0;  // feed requests not yet done
+    bool fetchCut_ = false;    // a fetch or pause was running at the last deactivation
 };
 
 } // namespace gw
