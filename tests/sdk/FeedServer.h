@@ -3,6 +3,8 @@
 // every path, and can stream a body that never ends.
 #pragma once
 
+#include "tests/support/Loopback.h"
+
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -23,15 +25,7 @@ namespace gw::test {
 class FeedServer {
 public:
     FeedServer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(listener_, 16);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        listener_ = listenOnLoopback(16, port_);
         thread_ = std::thread([this] { serve(); });
     }
     ~FeedServer() {

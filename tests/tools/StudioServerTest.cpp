@@ -1,6 +1,7 @@
 // tools/studio-server over raw sockets: what it serves, that no request path
 // leaves the served folder, its fault flags, and its clean stop.
 #include "tests/platform/net/StudioServerProcess.h"
+#include "tests/support/Loopback.h"
 
 #include <gtest/gtest.h>
 
@@ -39,15 +40,8 @@ struct Answer {
 // segments or escapes, unlike a real client) and reads until the close.
 Answer rawGet(int port, const std::string& target) {
     Answer answer;
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return answer;
-    }
+    int fd = test::connectToLoopback(port);
+    if (fd < 0) return answer;
     answer.connected = true;
     std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
@@ -193,12 +187,8 @@ TEST_F(StudioServerTest, StopsCleanlyWhileAnswersAreDelayed) {
         test::StudioServerProcess server(root.string(), flags);
         ASSERT_TRUE(server.running()) << server.failure();
         // A client waiting on a delayed answer must not keep the server alive.
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<uint16_t>(server.port()));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        int fd = test::connectToLoopback(server.port());
+        ASSERT_GE(fd, 0);
         std::string request = "GET /inside.txt HTTP/1.1\r\nHost: x\r\n\r\n";
         ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
         ::usleep(200 * 1000);

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/net/ImageDecoder.h"
 #include "tests/platform/net/StudioServerProcess.h"
+#include "tests/support/Loopback.h"
 
 #include <gtest/gtest.h>
 
@@ -51,15 +52,9 @@ struct TempDir {
 
 // A port on 127.0.0.1 where nothing listens (bound once, then released).
 int closedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    ::close(fd);
-    return ntohs(addr.sin_port);
+    int port = 0;
+    ::close(test::listenOnLoopback(1, port));
+    return port;
 }
 
 class NetTest : public ::testing::Test {
@@ -301,15 +296,7 @@ class RawServer {
 public:
     using Answer = std::function<void(int fd, const std::atomic<bool>& stop)>;
     explicit RawServer(Answer answer) : answer_(std::move(answer)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(listener_, 8);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
+        listener_ = test::listenOnLoopback(8, port_);
         thread_ = std::thread([this] { serve(); });
     }
     ~RawServer() {
