@@ -21,8 +21,9 @@ class Text;
 // carries its own mediator and in one reached after the app's first scene.
 class SdkTestPanel : public Component {
 public:
-    // Shows the mediator's state in one line, kept up to date; each change
-    // that makes something ready to press is also a log line.
+    // Shows the mediator's state in one line (and, when the bench has an icon
+    // or a native-ad view, theirs in a second), kept up to date; each change
+    // that makes the cross-promotion ready to press is also a log line.
     Ref<Text> status;
     // The bench's promotion icon and native-ad presenter, whose states the
     // status line's second line tells.
