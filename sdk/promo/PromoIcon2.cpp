@@ -100,17 +100,21 @@ void PromoIcon2::goPromoGame() {
     startRoutine(fetchFeed());
 }
 
+void PromoIcon2::fetch() { startRoutine(fetchFeed()); }
+
 void PromoIcon2::describe(Describe<PromoIcon2>& d) {
     d.purpose("The small promotion icon a menu carries: one of the studio's other games in turn from the icon feed, "
               "its picture in `promoImage`, shown (CanvasGroup alpha 1, pressable) once the picture has arrived; "
-              "a Button bound to `goPromoGame` opens the game's store page and moves on to the next game.")
+              "a Button bound to `goPromoGame` opens the game's store page and moves on to the next game; `fetch` "
+              "fetches the feed again at once (the icon hides until the next game's picture has arrived).")
         .reacts(Moment::Creation, "takes the studio server's icon feed (iOS or the others) and hides the icon.")
         .reacts(Moment::Enable, "takes up a feed fetch or picture download that hiding its panel cut short.")
         .reacts(Moment::FirstFrame, "fetches the feed and prepares the first game.")
         .reacts(Moment::Disable, "notes a fetch or picture download that hiding its panel cuts short.");
     d.field("promoImage", &PromoIcon2::promoImage)
         .field("countAds", static_cast<int PromoIcon2::*>(&PromoIcon2::countAds))
-        .op("goPromoGame", &PromoIcon2::goPromoGame);
+        .op("goPromoGame", &PromoIcon2::goPromoGame)
+        .op("fetch", &PromoIcon2::fetch);
 }
 
 GW_COMPONENT(PromoIcon2)

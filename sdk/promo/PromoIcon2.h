@@ -29,6 +29,9 @@ public:
     // game picked yet there is nothing to open: a line says so and the feed
     // is fetched again.
     void goPromoGame();
+    // Fetches the feed again now, as the first frame does: the icon hides
+    // until the next game's picture has arrived.
+    void fetch();
 
     // A picture download whose wait was cut by a deactivation is waited for
     // again, besides what the feed reading takes up again.

@@ -5,6 +5,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/LogTail.h"
 #include "sdk/devtools/SdkTestPanel.h"
+#include "sdk/native/AdmobNativeAdvancedLoader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,6 +18,14 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 const std::string scenes = GW_SOURCE_DIR "/content/scenes/";
+
+// The run's lines without the bench icon's failed feed request, which ends at
+// a frame of its own (nothing serves the feed here).
+std::vector<std::string> benchLines(SdkRun& run) {
+    std::vector<std::string> out = run.lines();
+    std::erase_if(out, [](const std::string& l) { return l.rfind("Tovik icon ERROR: ", 0) == 0; });
+    return out;
+}
 
 bool press(SdkRun& run, const std::string& path) {
     GameObject* o = run.ctx->findByPath(path);
@@ -51,20 +60,20 @@ TEST(SdkTestScene, ButtonsPressTheOneMediatorHoweverTheSceneIsReached) {
         TovikSdk* sdk = TovikSdk::Instance(*run.ctx);
         ASSERT_NE(sdk, nullptr);
         if (first) EXPECT_EQ(sdk, first) << "the scene's own copy gave way to the app's mediator";
-        EXPECT_THAT(run.lines(), Contains("SdkTest: mediator set up with " + c.sequences));
+        EXPECT_THAT(benchLines(run), Contains("SdkTest: mediator set up with " + c.sequences));
         run.calls();
 
         ASSERT_TRUE(press(run, "Canvas/Bench/Video/btnAdmobRewarded"));
-        EXPECT_THAT(run.lines(), ElementsAre("SdkTest: TovikSdk.ShowAdmobRewardedVideo = false"));
+        EXPECT_THAT(benchLines(run), ElementsAre("SdkTest: TovikSdk.ShowAdmobRewardedVideo = false"));
         EXPECT_THAT(run.calls(), ElementsAre("adcall: admob rewarded LoadAd gw-admob-rewarded"));
         run.ad("admob rewarded loaded");
-        run.lines();
+        benchLines(run);
         ASSERT_TRUE(press(run, "Canvas/Bench/Video/btnAdmobRewarded"));
         EXPECT_THAT(run.calls(), Contains("adcall: admob rewarded Show gw-admob-rewarded"));
-        EXPECT_THAT(run.lines(), ElementsAre("SdkTest: TovikSdk.ShowAdmobRewardedVideo = true"));
+        EXPECT_THAT(benchLines(run), ElementsAre("SdkTest: TovikSdk.ShowAdmobRewardedVideo = true"));
 
         ASSERT_TRUE(press(run, "Canvas/Bench/Sequences/btnSequence1"));
-        auto turn = run.lines();
+        auto turn = benchLines(run);
         ASSERT_GE(turn.size(), 3u);
         EXPECT_THAT(std::vector<std::string>(turn.begin(), turn.begin() + 3),
                     ElementsAre("0", "1", "ADMOBINTERSTITIAL"));
@@ -104,6 +113,8 @@ TEST(SdkTestScene, PressesThatCannotRunSayWhy) {
         }
     };
     check({
+        {[&] { panel->btnNewNativeView(); },
+         "SdkTest: no native-ad view on the bench (its `native` is not set); no new view made", true},
         {[&] { panel->btnMediator("ShowBanner"); },
          "SdkTest: no mediator (TovikSdk) in the loaded scenes; ShowBanner not pressed", true},
         {[&] { panel->btnSequence(0); }, "SdkTest: no mediator (TovikSdk) in the loaded scenes; sequence 0 not played",
@@ -134,6 +145,66 @@ TEST(SdkTestScene, PressesThatCannotRunSayWhy) {
     run.log.take();
     check(
         {{[&] { panel->btnCrossPromo("sing"); }, "SdkTest: CrossPromo.sing: CrossPromo has no operation sing", true}});
+}
+
+TEST(SdkTestScene, ANewNativeViewTakesTheAdTheShownOneLeftWaiting) {
+    SdkRun run;
+    run.useContentTemplates();
+    ASSERT_TRUE(run.ctx->get<SceneManager>().loadFirstScene("SdkTest"));
+    run.frame();
+    run.frame();
+    auto active = [&](const std::string& path) {
+        GameObject* o = run.ctx->findByPath(path);
+        return o && o->activeInHierarchy();
+    };
+    const Text* status = run.ctx->findByPath("Canvas/Bench/Status")->getComponent<Text>();
+    const std::string view = "Canvas/Bench/NativePanel/NativeAd";
+    EXPECT_THAT(status->text, HasSubstr("\nIcon: "));
+    EXPECT_THAT(status->text, HasSubstr("native ad: none ready (Request native ad)"));
+
+    run.ad("admob native appinstall");
+    run.frame();
+    EXPECT_TRUE(active(view + "/AppInstall"));
+    run.ad("admob native content");
+    run.frame();
+    EXPECT_FALSE(active(view + "/Content")) << "a view shows one ad in its life";
+    EXPECT_THAT(status->text, HasSubstr("native ad: showing its app-install ad; a content ad ready for a new view"));
+    benchLines(run);
+    run.calls();
+
+    auto* bench = run.ctx->findByPath("SdkTest")->getComponent<SdkTestPanel>();
+    const Ref<AdmobNativeAdvancedLoader> old = bench->native;
+    ASSERT_TRUE(press(run, "Canvas/Bench/Native/btnNativeNewView"));
+    EXPECT_THAT(benchLines(run), ElementsAre("SdkTest: a new native-ad view; it shows the next ready ad"));
+    run.frame();
+    run.frame();
+    EXPECT_TRUE(active(view + "/Content"));
+    EXPECT_THAT(status->text, HasSubstr("native ad: showing its content ad"));
+    EXPECT_FALSE(old) << "the old view is gone";
+    EXPECT_EQ(run.ctx->findByPath(view)->getComponent<AdmobNativeAdvancedLoader>(), bench->native.get());
+    run.run(2.1);
+    EXPECT_THAT(run.calls(), Contains("adcall: admob native LoadAd gw-admob-native"))
+        << "the old view, gone, asked for the next ad";
+
+    // A template that cannot make a view leaves the one there is.
+    struct Case {
+        std::string templateName;
+        std::string line;
+    };
+    for (const Case& c :
+         {Case{"", "SdkTest: no `nativeTemplate` to make a new native-ad view from; the view stays"},
+          Case{"CementSpot",
+               "SdkTest: the template \"CementSpot\" has no AdmobNativeAdvancedLoader; the view stays"}}) {
+        SCOPED_TRACE(c.templateName);
+        bench->nativeTemplate = c.templateName;
+        const auto* before = bench->native.get();
+        benchLines(run);
+        bench->btnNewNativeView();
+        EXPECT_THAT(run.errors(), Contains(c.line));
+        EXPECT_EQ(bench->native.get(), before);
+        run.frame();
+        EXPECT_TRUE(active(view + "/Content"));
+    }
 }
 
 } // namespace
