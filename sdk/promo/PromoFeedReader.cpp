@@ -100,6 +100,10 @@ void PromoFeedReader::fetchAfterSelfMatch() {
     // self-matches in a row have met every entry the counter can pick.
     // A feed listing this app under many ids still pauses every 16 fetches.
     const int round = countAds < 1 ? 1 : countAds > maxSelfMatchRound ? maxSelfMatchRound : countAds;
+    // Another fetch of this reader still waits for its document (a player's
+    // fetch overlapped this one): its pick takes the series on, so the reader
+    // keeps one fetch and one schedule of pauses, never two.
+    if (requestsRunning_ > 0) return;
     ++selfMatchRun_;
     if (selfMatchRun_ % round != 0) {
         startRoutine(fetchFeed());
