@@ -129,7 +129,8 @@ void printRotation(std::ostream& out, const FeedCheckResult& r) {
             out << "the fetch ends at a format error (" << place(r.emptyPickOutcome.error.at)
                 << "): " << r.emptyPickOutcome.error.what << "\n";
         else
-            out << "no entry: nothing new is picked, the previous game stays\n";
+            out << "no entry: nothing new is picked; the interstitial keeps the previous game, the icon stays "
+                   "hidden\n";
     };
     bool listedAll = true;
     for (const FeedPick& p : r.rotation) {
