@@ -207,6 +207,7 @@ struct Checker {
         AppSettings settings;
         settings.platform = options.platform;
         settings.applicationIdentifier = options.bundleId;
+        settings.headless = true; // records what would open; the check never launches a browser
         App app(settings, log);
         e.linkKind = resolveStoreLink(e.link, options.platform, options.bases).kind;
         openStoreLink(app, log, options.bases, e.link);
