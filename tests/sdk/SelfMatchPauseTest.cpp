@@ -193,6 +193,26 @@ TEST(SelfMatchPause, TwoFetchesInFlightTogetherKeepOneScheduleOfPauses) {
     }
 }
 
+TEST(SelfMatchPause, AnotherGamePickedBeforeAFormatErrorEndsTheSeriesToo) {
+    // This app first, another game second, then an element with a bad id: the
+    // pass that picks the other game ends at the bad element, yet the feed
+    // does offer a game, so meeting this app again fetches at once.
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        FeedServer server;
+        server.set(reader.feedPath, "<games><count id=\"2\"/>" + entry("1", me) + entry("2", "com.groundwork.crane") +
+                                        "<game id=\"x\"/></games>");
+        PauseRun p(server, reader);
+        ASSERT_TRUE(p.untilRequests(2));
+        ASSERT_TRUE(p.run.until([&] { return !p.promo->fetching() && p.promo->currentPick() == 2; }));
+        reader.fetchAgain(p.promo); // picks this app, then fetches again
+        ASSERT_TRUE(p.untilRequests(4));
+        ASSERT_TRUE(p.run.until([&] { return !p.promo->fetching() && p.promo->currentPick() == 2; }));
+        EXPECT_FALSE(p.promo->pausedAfterSelfMatches());
+        EXPECT_THAT(p.run.lines(), Not(Contains(::testing::HasSubstr("fetching it again in"))));
+    }
+}
+
 TEST(SelfMatchPause, TheAdsSwitchFetchesOnceEvenWhenThisAppMatches) {
     FeedServer server;
     const std::string path = "/varuzurudivize/ts_ios_ads_settings.xml";
