@@ -6,6 +6,8 @@
 #include "sdk/mediation/TovikSdk.h"
 #include "sdk/native/AdmobNativeAdvancedLoader.h"
 #include "sdk/promo/CrossPromo.h"
+#include "sdk/promo/PromoIcon2.h"
+#include "sdk/promo/TovikServerAds.h"
 #include "sdk/settings/TovikSettings.h"
 
 namespace gw {

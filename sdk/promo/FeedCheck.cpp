@@ -6,8 +6,10 @@
 #include "platform/net/Net.h"
 #include "platform/xml/XmlDocument.h"
 #include "sdk/promo/FeedWalk.h"
+#include "sdk/promo/PromoFeedReader.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <tuple>
@@ -205,6 +207,7 @@ struct Checker {
         AppSettings settings;
         settings.platform = options.platform;
         settings.applicationIdentifier = options.bundleId;
+        settings.headless = true; // records what would open; the check never launches a browser
         App app(settings, log);
         e.linkKind = resolveStoreLink(e.link, options.platform, options.bases).kind;
         openStoreLink(app, log, options.bases, e.link);
@@ -399,11 +402,11 @@ struct Checker {
                                 std::to_string(result.gameCount) + " game entries");
         if (!games.empty())
             for (const FeedEmptyPicks& e : result.emptyPicks)
-                warn(countNode, e.first == e.last ? "no entry has id " + std::to_string(e.first) +
-                                                        ": that pick finds nothing new and the previous game stays"
-                                                  : "no entry has an id from " + std::to_string(e.first) + " to " +
-                                                        std::to_string(e.last) +
-                                                        ": those picks find nothing new and the previous game stays");
+                warn(countNode,
+                     (e.first == e.last ? "no entry has id " + std::to_string(e.first) + ": that pick finds nothing new"
+                                        : "no entry has an id from " + std::to_string(e.first) + " to " +
+                                              std::to_string(e.last) + ": those picks find nothing new") +
+                         ": the interstitial keeps the previous game and the icon stays hidden");
         bool other = false, self = false;
         for (const FeedPick& p : result.rotation)
             for (const FeedPickedEntry& e : p.entries) {
@@ -413,10 +416,19 @@ struct Checker {
                          "the Link " + quotedForLog(e.link, 80) + " holds this app's id " + options.bundleId +
                              " inside a longer name: the entry counts as this app and is skipped");
             }
-        if (self && !other)
+        if (self && !other) {
+            // Fetches again without end unless a pick without an entry ends
+            // each run of them; the readers pause after each whole round.
+            char pauses[96];
+            std::snprintf(pauses, sizeof pauses, "(%g s at first, doubling up to %g s)",
+                          PromoFeedReader::firstSelfMatchPause, PromoFeedReader::maxSelfMatchPause);
             warn(root(), "games",
                  "every entry the rotation picks is this app: the readers fetch again after each one and never show "
-                 "a game");
+                 "a game" +
+                     (result.emptyPicks.empty()
+                          ? std::string("; after each whole round of them the next fetch waits ") + pauses
+                          : std::string(" (a pick without an entry ends each run of fetches)")));
+        }
     }
 
     void scanWarnings() {

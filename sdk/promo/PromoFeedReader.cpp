@@ -47,6 +47,7 @@ bool PromoFeedReader::containsThisApp(const std::string& text) const {
 struct FeedProcessing : FeedWalkEvents {
     PromoFeedReader& r;
     bool selfMatched = false;
+    bool pickedOther = false; // the rotation picked another game in this pass
     explicit FeedProcessing(PromoFeedReader& reader) : r(reader) {}
 
     bool formatError(const FeedFault& fault) {
@@ -55,9 +56,10 @@ struct FeedProcessing : FeedWalkEvents {
     }
 
     void otherApp(const pugi::xml_node&) override {
-        if (r.walk() == PromoFeedReader::Walk::Rotation)
+        if (r.walk() == PromoFeedReader::Walk::Rotation) {
+            pickedOther = true;
             r.onPicked();
-        else
+        } else
             r.onScanned(false, {});
     }
     void thisApp(const pugi::xml_node&) override {
@@ -83,8 +85,10 @@ struct FeedProcessing : FeedWalkEvents {
         const bool ok = r.walk() == PromoFeedReader::Walk::Rotation
                             ? walkFeedRotation(nodes, r.pickGame(), r.countAds, app, values, *this, fault)
                             : walkFeedScan(nodes, r.pickGame(), r.countAds, app, values, *this, fault);
-        // A pass that picked another game ends a series of self-matches.
-        if (ok && r.walk() == PromoFeedReader::Walk::Rotation && !selfMatched) r.selfMatchRun_ = 0;
+        // A pass that picked another game (also one that then ends at a
+        // format error), or found no entry for its pick, ends a series of
+        // self-matches.
+        if ((ok || pickedOther) && r.walk() == PromoFeedReader::Walk::Rotation && !selfMatched) r.selfMatchRun_ = 0;
         return ok || formatError(fault);
     }
 };
@@ -100,6 +104,10 @@ void PromoFeedReader::fetchAfterSelfMatch() {
     // self-matches in a row have met every entry the counter can pick.
     // A feed listing this app under many ids still pauses every 16 fetches.
     const int round = countAds < 1 ? 1 : countAds > maxSelfMatchRound ? maxSelfMatchRound : countAds;
+    // Another fetch of this reader still waits for its document (a player's
+    // fetch overlapped this one): its pick takes the series on, so the reader
+    // keeps one fetch and one schedule of pauses, never two.
+    if (requestsRunning_ > 0) return;
     ++selfMatchRun_;
     if (selfMatchRun_ % round != 0) {
         startRoutine(fetchFeed());

@@ -42,7 +42,8 @@ public:
     // `maxSelfMatchRound`): then the next fetch waits, in unscaled seconds,
     // first `firstSelfMatchPause`, doubling at every further round up to
     // `maxSelfMatchPause`. A pick of another game, or of no entry, ends the
-    // run. A fetch started otherwise in the meantime drops the waiting one.
+    // run. A fetch started otherwise in the meantime drops the waiting one; a
+    // self-match while another fetch is on its way leaves the series to it.
     static constexpr double firstSelfMatchPause = 2;
     static constexpr double maxSelfMatchPause = 60;
     static constexpr int maxSelfMatchRound = 16;

@@ -5,6 +5,7 @@
 // under ThreadSanitizer: the tsan preset).
 #include "SdkRun.h"
 
+#include "platform/ui/SpriteCache.h"
 #include "platform/ui/SpriteSizes.h"
 #include "sdk/native/AdmobNativeAdvancedLoader.h"
 #include "sdk/native/TextCut.h"
@@ -12,6 +13,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <regex>
 
 namespace gw::test {
@@ -388,6 +391,47 @@ TEST(NativePresenter, UnsetViewsAndSlotsWithoutImagesAreReportedAndTheRestIsShow
     EXPECT_THAT(lines, Contains("AdmobNativeAdvancedLoader on Native: AppInstall Image [1] is an object without an "
                                 "Image; skipped"));
     EXPECT_THAT(lines, Contains("AdmobNativeAdvancedLoader on Native: AppInstall Image [2] is not set; skipped"));
+}
+
+TEST(NativePresenter, EveryPngSuitePictureIsShownWholeOrLeftOutWithALine) {
+    // Each picture of the corpus as the platform decodes it (null for the
+    // corrupt ones), as the ad's icon, AdChoices logo and only image.
+    SdkRun run;
+    TovikSdk* sdk = run.addMediator();
+    const std::filesystem::path corpus = std::filesystem::path(GW_CORPORA_DIR) / "pngsuite" / "png";
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(corpus))
+        if (e.path().extension() == ".png") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        Presenter p = addPresenter(run);
+        run.frame();
+        run.lines();
+        std::shared_ptr<const Texture> picture = SpriteCache::decodeFile(file.string());
+        auto ad = std::make_shared<NativeAppInstallAd>();
+        ad->icon = ad->adChoicesLogo = picture;
+        ad->images = {picture};
+        ad->headline = file.filename().string();
+        sdk->adMob->appInstallAd = ad;
+        sdk->adMob->appInstallAdLoaded = true;
+        run.frame();
+        run.frame();
+        EXPECT_TRUE(p.appInstall->activeSelf());
+        EXPECT_EQ(p.loader->AppInstallHeadLineText->text, file.filename().string());
+        const Sprite* sprite = p.appSlots[0]->madeSprite.get();
+        if (picture) {
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_EQ(sprite->size().x, float(picture->width));
+            EXPECT_EQ(sprite->size().y, float(picture->height));
+        } else {
+            EXPECT_EQ(sprite, nullptr);
+            EXPECT_THAT(run.errors(), Contains(HasSubstr("image 0 of the ad holds no picture")));
+        }
+        run.ctx->destroy(p.loader->gameObject());
+        run.frame();
+    }
 }
 
 TEST(NativePresenter, EmptyAndHugeTextsAndAPictureThatDidNotDecodeAreShownSafely) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 namespace gw::test {
@@ -219,10 +220,15 @@ TEST(PromoIcon, APictureThatDoesNotDecodeLeavesTheIconHidden) {
     ASSERT_TRUE(site.running()) << site.failure();
     std::vector<std::string> pictures = {"not-a-picture.png"};
     site.write("not-a-picture.png", "<html>moved</html>");
-    for (const char* corrupt : {"xc1n0g08.png", "xcrn0g04.png", "xd0n2c08.png", "xdtn0g01.png", "xhdn0g08.png",
-                                "xlfn0g04.png", "xs1n0g01.png"}) {
-        site.write(corrupt, readFile(std::string(GW_SOURCE_DIR "/tests/corpora/pngsuite/png/") + corrupt));
-        pictures.push_back(corrupt);
+    // Every corrupt picture of PngSuite (x*.png).
+    std::vector<std::filesystem::path> corrupt;
+    for (const auto& e : std::filesystem::directory_iterator(GW_SOURCE_DIR "/tests/corpora/pngsuite/png"))
+        if (e.path().filename().string().rfind('x', 0) == 0) corrupt.push_back(e.path());
+    std::sort(corrupt.begin(), corrupt.end());
+    ASSERT_FALSE(corrupt.empty());
+    for (const auto& path : corrupt) {
+        site.write(path.filename().string(), readFile(path.string()));
+        pictures.push_back(path.filename().string());
     }
     for (const auto& picture : pictures) {
         SCOPED_TRACE(picture);

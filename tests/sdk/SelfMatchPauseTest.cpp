@@ -15,6 +15,7 @@ namespace gw::test {
 namespace {
 
 using ::testing::Contains;
+using ::testing::Not;
 
 std::string entry(const std::string& id, const std::string& app) {
     return "<game id=\"" + id + "\"><promoText>" + app + "</promoText><thumbURL>http://127.0.0.1:9/t.png</thumbURL>" +
@@ -156,6 +157,59 @@ TEST(SelfMatchPause, AnotherGameEndsThePausesAndAPlayerFetchReplacesAWaitingOne)
         reader.fetchAgain(p.promo);
         ASSERT_TRUE(p.untilPaused());
         EXPECT_THAT(p.run.lines(), Contains(::testing::EndsWith("fetching it again in 2 s")));
+    }
+}
+
+TEST(SelfMatchPause, TwoFetchesInFlightTogetherKeepOneScheduleOfPauses) {
+    // A player's fetch while the first one still waits for its document: both
+    // meet this app, but the series goes on as one, pause after pause.
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        FeedServer server;
+        server.set(reader.feedPath, "<games><count id=\"1\"/>" + entry("1", me) + "</games>");
+        PauseRun p(server, reader);
+        p.run.frame(0.01); // the first frame starts the first fetch
+        reader.fetchAgain(p.promo);
+        ASSERT_TRUE(p.untilRequests(2));
+        ASSERT_TRUE(p.run.until([&] { return !p.promo->fetching() && p.promo->pausedAfterSelfMatches(); }));
+        int seen = 2;
+        for (double pause : {2.0, 4.0, 8.0}) {
+            auto lines = p.run.lines();
+            char text[64];
+            std::snprintf(text, sizeof text, "fetching it again in %g s", pause);
+            EXPECT_THAT(lines, Contains(::testing::EndsWith(text)));
+            EXPECT_THAT(lines, Not(Contains(::testing::EndsWith(std::string("again in ") +
+                                                                (pause == 2   ? "4"
+                                                                 : pause == 4 ? "8"
+                                                                              : "16") +
+                                                                " s"))))
+                << "one pause a round";
+            p.advance(pause - 0.5);
+            EXPECT_EQ(p.requests(), seen) << "nothing is fetched during the pause of " << pause << " s";
+            p.advance(1);
+            ASSERT_TRUE(p.untilRequests(++seen)) << "the fetch after the pause of " << pause << " s";
+            ASSERT_TRUE(p.untilPaused());
+        }
+    }
+}
+
+TEST(SelfMatchPause, AnotherGamePickedBeforeAFormatErrorEndsTheSeriesToo) {
+    // This app first, another game second, then an element with a bad id: the
+    // pass that picks the other game ends at the bad element, yet the feed
+    // does offer a game, so meeting this app again fetches at once.
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        FeedServer server;
+        server.set(reader.feedPath, "<games><count id=\"2\"/>" + entry("1", me) + entry("2", "com.groundwork.crane") +
+                                        "<game id=\"x\"/></games>");
+        PauseRun p(server, reader);
+        ASSERT_TRUE(p.untilRequests(2));
+        ASSERT_TRUE(p.run.until([&] { return !p.promo->fetching() && p.promo->currentPick() == 2; }));
+        reader.fetchAgain(p.promo); // picks this app, then fetches again
+        ASSERT_TRUE(p.untilRequests(4));
+        ASSERT_TRUE(p.run.until([&] { return !p.promo->fetching() && p.promo->currentPick() == 2; }));
+        EXPECT_FALSE(p.promo->pausedAfterSelfMatches());
+        EXPECT_THAT(p.run.lines(), Not(Contains(::testing::HasSubstr("fetching it again in"))));
     }
 }
 

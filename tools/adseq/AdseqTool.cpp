@@ -4,12 +4,11 @@
 #include "platform/core/RefReader.h"
 #include "platform/net/Net.h"
 #include "sdk/mediation/AdSequenceDocument.h"
+#include "tools/common/ToolInput.h"
 
 #include <nlohmann/json.hpp>
 
 #include <fstream>
-#include <iostream>
-#include <sstream>
 
 namespace gw::adseq {
 
@@ -22,26 +21,8 @@ const char* const usage = "usage: groundwork-adseq generate CONFIG [--output FIL
 
 namespace {
 
-constexpr std::size_t maxInput = 16 * 1024 * 1024;
-
 bool readInput(const std::string& path, std::string& text, std::ostream& err) {
-    std::ostringstream buf;
-    if (path == "-") {
-        buf << std::cin.rdbuf();
-    } else {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            err << "groundwork-adseq: cannot read " << path << "\n";
-            return false;
-        }
-        buf << in.rdbuf();
-    }
-    text = buf.str();
-    if (text.size() > maxInput) {
-        err << "groundwork-adseq: " << path << " is larger than 16 MiB\n";
-        return false;
-    }
-    return true;
+    return tools::readToolInput("groundwork-adseq", path, text, err);
 }
 
 std::string networkText(AdNetwork n) {

@@ -5,10 +5,7 @@
 #include "platform/core/Log.h"
 #include "sdk/promo/FeedCheck.h"
 #include "sdk/settings/TovikSettings.h"
-
-#include <fstream>
-#include <iostream>
-#include <sstream>
+#include "tools/common/ToolInput.h"
 
 namespace gw::feed {
 
@@ -24,27 +21,8 @@ namespace {
 // Lines of one listing printed at most; the rest is summed up.
 constexpr std::size_t maxListed = 100;
 
-// Larger than an app downloads, with room to say so.
-constexpr std::size_t maxInput = 16 * 1024 * 1024;
-
 bool readInput(const std::string& path, std::string& text, std::ostream& err) {
-    std::ostringstream buf;
-    if (path == "-") {
-        buf << std::cin.rdbuf();
-    } else {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            err << "groundwork-feed: cannot read " << path << "\n";
-            return false;
-        }
-        buf << in.rdbuf();
-    }
-    text = buf.str();
-    if (text.size() > maxInput) {
-        err << "groundwork-feed: " << path << " is larger than 16 MiB\n";
-        return false;
-    }
-    return true;
+    return tools::readToolInput("groundwork-feed", path, text, err);
 }
 
 bool parsePlatform(const std::string& v, RuntimePlatform& out) {
@@ -129,7 +107,8 @@ void printRotation(std::ostream& out, const FeedCheckResult& r) {
             out << "the fetch ends at a format error (" << place(r.emptyPickOutcome.error.at)
                 << "): " << r.emptyPickOutcome.error.what << "\n";
         else
-            out << "no entry: nothing new is picked, the previous game stays\n";
+            out << "no entry: nothing new is picked; the interstitial keeps the previous game, the icon stays "
+                   "hidden\n";
     };
     bool listedAll = true;
     for (const FeedPick& p : r.rotation) {

@@ -65,11 +65,12 @@ TEST(FeedTool, PrintsTheRotationTheReadersPlay) {
                          "https://play.google.com/store/apps/details?id=com.studio.crane\n"
                          "  pick 2: this app (entry 2, line 4): skipped, the feed is fetched again at once\n"
                          "  pick 3: \"Dozer\" (entry 3, line 5); accept opens https://dozer.example/x\n"
-                         "  pick 4: no entry: nothing new is picked, the previous game stays\n"
+                         "  pick 4: no entry: nothing new is picked; the interstitial keeps the previous game, "
+                         "the icon stays hidden\n"
                          "ads switch: not checked, this is a promotion feed\n" +
                          file +
-                         ":2:3: warning: no entry has id 4: that pick finds nothing new and the previous game "
-                         "stays (<count>)\n"
+                         ":2:3: warning: no entry has id 4: that pick finds nothing new: the interstitial keeps "
+                         "the previous game and the icon stays hidden (<count>)\n"
                          "result: every reader accepts this feed (0 error(s), 1 warning(s))\n");
 
     // The same store link on Android goes to the store app.
@@ -141,8 +142,15 @@ TEST(FeedTool, FormatErrorsAndWarningsSayWhatAndWhere) {
          games(promo("1", "Me", "https://x/?id=com.me")),
          0,
          {"F:1:1: warning: no count element: the readers keep their default count of 3",
-          "every entry the rotation picks is this app: the readers fetch again after each one",
+          "every entry the rotation picks is this app: the readers fetch again after each one and never show a "
+          "game (a pick without an entry ends each run of fetches)",
           "  picks 2 to 3: no entry"}},
+        {"only this app, every pick",
+         games("  <count id=\"2\"/>\n" + promo("1", "Me", "https://x/?id=com.me") +
+               promo("2", "Me HD", "https://x/?id=com.me.hd")),
+         0,
+         {"every entry the rotation picks is this app: the readers fetch again after each one and never show a "
+          "game; after each whole round of them the next fetch waits (2 s at first, doubling up to 60 s)"}},
         {"a picture that cannot be downloaded",
          games("  <count id=\"1\"/>\n  <game id=\"1\"><promoText>A</promoText><thumbURL>file:///etc/passwd"
                "</thumbURL><Link>https://a</Link></game>\n"),
