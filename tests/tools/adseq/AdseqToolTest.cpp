@@ -2,6 +2,8 @@
 // checking a document as the mediator would read it.
 #include "tools/adseq/AdseqTool.h"
 
+#include "tests/support/ToolRun.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -15,22 +17,11 @@ namespace {
 
 using ::testing::HasSubstr;
 
-struct Result {
-    int status;
-    std::string out, err;
-};
+using Result = test::ToolResult;
 
-Result runTool(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    int status = run(args, out, err);
-    return {status, out.str(), err.str()};
-}
+Result runTool(const std::vector<std::string>& args) { return test::runTool(&run, args); }
 
-std::string temp(const std::string& name, const std::string& text) {
-    auto path = std::filesystem::temp_directory_path() / ("gw-adseq-" + std::to_string(::getpid()) + "-" + name);
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-}
+std::string temp(const std::string& name, const std::string& text) { return test::tempFile("gw-adseq", name, text); }
 
 TEST(Adseq, GenerateWritesTheCompactDocumentFromNamesOrNumbers) {
     auto config = temp("config.json", R"({
