@@ -487,7 +487,12 @@ void Console::runLine(const std::string& rawLine, int lineNumber) {
             std::vector<std::string> args(w.begin() + 1, w.end());
             if (!it->second(args, restAfter(1), why)) fail(why);
         } else {
-            fail("unknown command \"" + cmd + "\"");
+            std::vector<std::string> names = {"scene",     "frames", "seconds", "call",    "press", "contact",
+                                              "get",       "set",    "active",  "exists",  "prefs", "setpref",
+                                              "timescale", "scenes", "log",     "waitlog", "ad",    "adcalls",
+                                              "urls",      "types",  "restart"};
+            for (const auto& [name, command] : extra_) names.push_back(name);
+            fail("unknown command \"" + cmd + "\"" + didYouMean(cmd, names));
         }
     } catch (const Failure& f) {
         failed_ = true;

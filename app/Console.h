@@ -34,6 +34,9 @@ public:
     // The object an OBJ designator names (see the README), or null; for
     // commands added by other modules.
     GameObject* findObject(const std::string& designator) { return resolve(designator); }
+    // The same, or the command fails with the line `resolve` failures give
+    // (`no object X (did you mean "Y"?)`, or once why the scene is empty).
+    GameObject* findObjectOrFail(const std::string& designator) { return resolveOrFail(designator); }
 
 private:
     struct Failure {

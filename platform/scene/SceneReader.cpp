@@ -57,6 +57,27 @@ std::string keeps(const Json& value) {
     return text.size() <= 60 ? "; keeps " + text : "; keeps its value";
 }
 
+// One line per name that more than one of `siblings` carries, after `where`
+// (`where: children 5 and 6 are both named ...`): a path reaches only the first.
+void reportSameNames(const std::vector<const GameObject*>& siblings, const std::string& where, const char* what,
+                     const std::function<void(const std::string&)>& error) {
+    std::vector<std::string> told;
+    for (std::size_t i = 0; i < siblings.size(); ++i) {
+        const std::string& name = siblings[i]->name;
+        if (std::find(told.begin(), told.end(), name) != told.end()) continue;
+        std::vector<std::size_t> same;
+        for (std::size_t j = i; j < siblings.size(); ++j)
+            if (siblings[j]->name == name) same.push_back(j);
+        if (same.size() < 2) continue;
+        told.push_back(name);
+        std::string list;
+        for (std::size_t k = 0; k < same.size(); ++k)
+            list += (k == 0 ? "" : k + 1 == same.size() ? " and " : ", ") + std::to_string(same[k]);
+        error(where + ": " + what + " " + list + " are " + (same.size() == 2 ? "both" : "all") + " named \"" + name +
+              "\"; a path reaches only the first (give siblings different names)");
+    }
+}
+
 std::vector<std::string> fieldNames(const TypeInfo& type) {
     std::vector<std::string> names;
     for (const auto& f : type.fields) names.push_back(f.name);
@@ -120,6 +141,13 @@ public:
     void writeFields();
     // Resolves the references of every field written, once every object exists.
     void resolveReferences();
+
+    // An error line for each name that more than one root of this load carries.
+    void reportSameRootNames(const std::string& file) const {
+        std::vector<const GameObject*> named;
+        for (const auto& r : roots) named.push_back(r.get());
+        reportSameNames(named, file, "objects", [this](const std::string& line) { error(line); });
+    }
 
     // Error lines go to the log, or are held in `sink` while it is set.
     void error(const std::string& line) const {
@@ -439,6 +467,10 @@ std::unique_ptr<GameObject> Build::object(const Json& e, const std::string& file
 
     if (auto o = e.find("overrides"); o != e.end()) overrides(*obj, *o, file, path);
 
+    std::vector<const GameObject*> children;
+    for (const auto& c : obj->children()) children.push_back(c.get());
+    reportSameNames(children, at(), "children", [this](const std::string& line) { error(line); });
+
     static constexpr std::string_view known[] = {"name",  "tag",      "active",    "position",   "rotation",
                                                  "scale", "template", "overrides", "components", "children"};
     for (auto it = e.begin(); it != e.end(); ++it)
@@ -465,7 +497,12 @@ void Build::components(GameObject& obj, const Json& list, const std::string& fil
         }
         auto t = entry.find("type");
         if (t == entry.end() || !t->is_string()) {
-            error(entryAt() + ": field type: expects a component type name");
+            std::string near;
+            if (t == entry.end())
+                for (auto k = entry.begin(); k != entry.end() && near.empty(); ++k)
+                    if (!nearestName(k.key(), {"type"}).empty())
+                        near = "; \"" + k.key() + "\" is no key of a component entry (did you mean \"type\"?)";
+            error(entryAt() + ": field type: expects a component type name" + near);
             continue;
         }
         const std::string typeName = t->get<std::string>();
@@ -668,6 +705,7 @@ void SceneReader::loadSceneText(Scene& scene, const std::string& text, const std
     for (const std::string& key : shape.otherKeys)
         build.error(file + ": unknown key \"" + key + "\" skipped" + didYouMean(key, {"objects"}));
     for (const std::string& line : structureErrors) build.error(line);
+    build.reportSameRootNames(file);
     for (const std::string& line : valueErrors) build.error(line);
     try {
         if (!failure.empty()) throw std::runtime_error(failure);
@@ -697,6 +735,7 @@ void SceneReader::loadSceneDocument(Scene& scene, const Json& document, const st
                 build.object((*objects)[i], file, "", 1, [&] { return "objects entry " + std::to_string(i); }, nullptr);
             if (root) build.roots.push_back(std::move(root));
         }
+        build.reportSameRootNames(file);
         build.finish();
     } catch (const std::exception& e) {
         scene.failure = file + ": cannot be loaded: " + e.what();

@@ -81,6 +81,25 @@ TEST_F(SceneTest, MisspeltNamesGetTheNearestValidOne) {
          "typo.json: object A: field Tally.speed: unknown field (one of \"total\", \"enabled\")"},
         {"nothing near", R"({"name": "A", "components": [{"type": "Probe", "target": "@Elsewhere"}]})",
          "typo.json: object A: field Probe.target: reference \"@Elsewhere\" does not resolve"},
+        {"reference to an object under another parent",
+         R"({"name": "A", "components": [{"type": "Probe", "target": "@Holder/Leaf"}]})",
+         "typo.json: object A: field Probe.target: reference \"@Holder/Leaf\" does not resolve: \"Holder\" has no "
+         "child \"Leaf\" (did you mean \"@Holder/KidOne/Leaf\"?)"},
+        {"relative reference to an object under another parent",
+         R"({"name": "A", "children": [{"name": "Arm", "children": [{"name": "Hand"}]}],
+             "components": [{"type": "Probe", "target": "@./Hand"}]})",
+         "typo.json: object A: field Probe.target: reference \"@./Hand\" does not resolve (did you mean "
+         "\"@./Arm/Hand\"?)"},
+        {"component entry with a misspelt type key", R"({"name": "A", "components": [{"typ": "Probe"}]})",
+         "typo.json: object A: components entry 0: field type: expects a component type name; \"typ\" is no key of "
+         "a component entry (did you mean \"type\"?)"},
+        {"siblings of the same name",
+         R"({"name": "A", "children": [{"name": "Spot"}, {"name": "Arm"}, {"name": "Spot"}]})",
+         "typo.json: object A: children 0 and 2 are both named \"Spot\"; a path reaches only the first (give "
+         "siblings different names)"},
+        {"roots of the same name", R"({"name": "Counter"})",
+         "typo.json: objects 0 and 2 are both named \"Counter\"; a path reaches only the first (give siblings "
+         "different names)"},
     };
     for (const Case& c : cases) {
         Strings lines = loadText(*this, c.object + ", " + roots);
