@@ -18,7 +18,7 @@ void Cement::start() { shared().allow = false; }
 
 void Cement::onTriggerStay(GameObject& other) {
     Shared& s = shared();
-    if (other.tag != Tag || s.allow) return;
+    if (s.allow || !takesTag(errors_, *this, other, Tag)) return;
     s.allow = true;
     s.temp = &other;
     setChildActive(errors_, *this, other, 0, true);

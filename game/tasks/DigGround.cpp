@@ -13,7 +13,7 @@ constexpr Vec3 tipRotation{17.097f, -115.403f, 63.158f};
 void DigGround::start() { allow = false; }
 
 void DigGround::onTriggerStay(GameObject& other) {
-    if (other.tag != Tag || allow) return;
+    if (allow || !takesTag(errors_, *this, other, Tag)) return;
     allow = true;
     temp = &other;
     setChildActive(errors_, *this, other, 0, true);

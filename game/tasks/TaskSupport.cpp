@@ -4,11 +4,27 @@
 #include "platform/core/Context.h"
 #include "platform/render/MeshRenderer.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace gw {
 
 void TaskErrors::report(const Component& task, const std::string& why) {
     std::string line = task.type().name + " on " + task.gameObject().path() + ": " + why;
     if (told_.insert(line).second) task.ctx().log().error(line);
+}
+
+bool takesTag(TaskErrors& errors, const Component& task, const GameObject& other, const std::string& tag) {
+    if (other.tag == tag) return true;
+    if (tag.empty()) {
+        errors.report(task, "Tag is not set, so it takes no object (give it the tag its work carries)");
+    } else if (other.tag.size() == tag.size() &&
+               std::equal(tag.begin(), tag.end(), other.tag.begin(),
+                          [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); })) {
+        errors.report(task, other.path() + " is tagged \"" + other.tag + "\", not \"" + tag +
+                                "\": tags count upper and lower case, so it is not taken");
+    }
+    return false;
 }
 
 void setActiveOrReport(TaskErrors& errors, const Component& task, const Ref<GameObject>& object, const char* field,

@@ -21,7 +21,7 @@ void floorplacement::showOffer(GameObject& spot, bool shown) {
 void floorplacement::start() { allow = false; }
 
 void floorplacement::onTriggerStay(GameObject& other) {
-    if (other.tag != Tag || allow) return;
+    if (allow || !takesTag(errors_, *this, other, Tag)) return;
     allow = true;
     temp = &other;
     showOffer(other, true);
