@@ -384,10 +384,64 @@ void Console::cmdContact(const std::vector<std::string>& w) {
         kind = ContactKind::Exit;
     else
         fail("contact kind must be enter, stay or exit, not " + w[1]);
-    ctx().contact(kind, *resolveOrFail(w[2]), *resolveOrFail(w[3]));
+    GameObject& object = *resolveOrFail(w[2]);
+    GameObject& other = *resolveOrFail(w[3]);
+    ctx().contact(kind, object, other);
+    note_ = contactNote(kind, object, other);
+}
+
+namespace {
+
+constexpr Moment contactMoment(ContactKind kind) {
+    return kind == ContactKind::Enter  ? Moment::ContactEnter
+           : kind == ContactKind::Stay ? Moment::ContactStay
+                                       : Moment::ContactExit;
+}
+
+// "DigGround hears stay and exit" for each component of `object` that hears
+// some contact moment, or empty.
+std::string contactHearers(const GameObject& object) {
+    std::string out;
+    for (const auto& c : object.components()) {
+        std::vector<std::string> heard;
+        for (ContactKind k : {ContactKind::Enter, ContactKind::Stay, ContactKind::Exit})
+            if (c->type().contactMoments & momentBit(contactMoment(k)))
+                heard.push_back(k == ContactKind::Enter ? "enter" : k == ContactKind::Stay ? "stay" : "exit");
+        if (heard.empty()) continue;
+        std::string list;
+        for (std::size_t i = 0; i < heard.size(); ++i)
+            list += (i == 0 ? "" : i + 1 == heard.size() ? " and " : ", ") + heard[i];
+        out += (out.empty() ? "" : "; ") + c->type().name + " hears " + list;
+    }
+    return out;
+}
+
+bool hears(const GameObject& object, ContactKind kind) {
+    for (const auto& c : object.components())
+        if (c->type().contactMoments & momentBit(contactMoment(kind))) return true;
+    return false;
+}
+
+} // namespace
+
+// A contact that no component of OBJ hears does nothing at all; the likely
+// slips are the wrong moment (a dig spot is offered on stay, not on enter) or
+// the two sides swapped (the task sits on the worker, not on the spot).
+std::string Console::contactNote(ContactKind kind, const GameObject& object, const GameObject& other) {
+    if (hears(object, kind)) return {};
+    const char* moment = kind == ContactKind::Enter ? "enter" : kind == ContactKind::Stay ? "stay" : "exit";
+    const std::string own = contactHearers(object), theirs = contactHearers(other);
+    std::string note = "no component of " + object.path() + " hears a contact " + moment;
+    if (!own.empty()) return note + " (" + own + "); nothing happened";
+    if (hears(other, kind))
+        return note + "; " + other.path() + " has what hears it: contact " + moment + " " + other.path() + " " +
+               object.path();
+    if (!theirs.empty()) return note + "; on " + other.path() + ": " + theirs;
+    return {};
 }
 
 void Console::runLine(const std::string& rawLine, int lineNumber) {
+    note_.clear();
     std::string line = trim(stripComment(rawLine));
     if (line.empty()) return;
     std::vector<Token> tokens = tokenize(line);
@@ -494,6 +548,7 @@ void Console::runLine(const std::string& rawLine, int lineNumber) {
             for (const auto& [name, command] : extra_) names.push_back(name);
             fail("unknown command \"" + cmd + "\"" + didYouMean(cmd, names));
         }
+        if (!note_.empty()) err_ << "console note: line " << lineNumber << ": " << note_ << "\n";
     } catch (const Failure& f) {
         failed_ = true;
         if (!f.folded) err_ << "console error: line " << lineNumber << ": " << f.why << "\n";

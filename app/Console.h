@@ -59,6 +59,8 @@ private:
     void cmdScene(const std::string& name);
     void cmdCall(const std::vector<std::string>& words, const std::string& rest);
     void cmdContact(const std::vector<std::string>& words);
+    // Why a contact just played most likely did not do what was meant, or empty.
+    static std::string contactNote(ContactKind kind, const GameObject& object, const GameObject& other);
     void cmdWaitLog(const std::vector<std::string>& words);
 
     AppHost& host_;
@@ -70,6 +72,9 @@ private:
     const Scene* toldEmpty_ = nullptr;
     std::string toldFailure_;
     std::map<std::string, Command> extra_;
+    // A line the command that ran wants told beside its output, as
+    // `console note: line N: ...` on standard error; the run's status stays.
+    std::string note_;
 };
 
 } // namespace gw
