@@ -82,7 +82,11 @@ void Cement::describe(Describe<Cement>& d) {
         .special("Special", "pouring on the spot of this name fires `Call` (at the press); other spots fire nothing.")
         .special("Un", "the tag the spot gets when the pour ends, so that no task offers it again.")
         .note("Each of the four steps takes `speed` seconds. The offered spot and the busy latch are shared by every "
-              "Cement of the run.");
+              "Cement of the run.")
+        .note("A poured spot stays, so nothing is released to count: an `ontag` relay on each spot (its `Tag` \"Un\") "
+              "fires its `managerevent` when the pour ends, for example `GenericCounter.doit`.")
+        .note("The `CementSpot` template is a `Plane`, 10 x 10 m before scaling: scale a copy to the slab's size and "
+              "give its `BoxCollider.size` and `Marker` the inverse scale.");
     d.field("Tag", &Cement::Tag)
         .field("showel", &Cement::showel)
         .field("speed", &Cement::speed)

@@ -72,7 +72,9 @@ void DigGround::describe(Describe<DigGround>& d) {
         .reacts(Moment::ContactExit, "leaving a spot tagged `Tag` withdraws the offer: the marker and `digBtn` hide.")
         .special("Special", "digging the spot of this name fires `Call` (at the press); other spots fire nothing.")
         .note("Each of the four steps takes `speed` seconds. A work spot needs child 0 (the marker) and child 2 (the "
-              "result).");
+              "result).")
+        .note("The result is released as the third step begins; an `onenable` relay on it (the `Dirt` of `DigSpot`) "
+              "fires its `managerevent` then, which is how a level counts the dug spots.");
     d.field("Tag", &DigGround::Tag)
         .field("showel", &DigGround::showel)
         .field("speed", &DigGround::speed)
