@@ -42,7 +42,7 @@ void Cement::doIt() {
     if (!showel) errors_.report(*this, "showel is not set; the sequence runs without moving it");
     toolMove(*this, showel, toolRestPosition, speed).onComplete([this] { secondStep(); });
     toolRotate(*this, showel, pourRotation, speed);
-    if (spot && spot->name == "Special") Call.fire();
+    if (spot && isSpecialSpot(errors_, *this, *spot)) Call.fire();
 }
 
 void Cement::secondStep() {
@@ -79,7 +79,9 @@ void Cement::describe(Describe<Cement>& d) {
         .reacts(Moment::ContactStay, "a touched spot tagged `Tag` (the other object) is offered: its child 0 (the "
                                      "marker) and `digBtn` show. One spot at a time, across every Cement of the run.")
         .reacts(Moment::ContactExit, "leaving a spot tagged `Tag` hides the offered spot's marker and `digBtn`.")
-        .special("Special", "pouring on the spot of this name fires `Call` (at the press); other spots fire nothing.")
+        .special("Special",
+                 "pouring on the spot of this name fires `Call` (at the press); other spots fire nothing, and "
+                 "one named so but for upper and lower case is an error line.")
         .special("Un", "the tag the spot gets when the pour ends, so that no task offers it again.")
         .note("Each of the four steps takes `speed` seconds. The offered spot and the busy latch are shared by every "
               "Cement of the run.")

@@ -346,5 +346,27 @@ TEST_F(ToolTasksTest, ATagOffByCaseOrATaskWithoutTagIsToldOnce) {
     }
 }
 
+// Only the spot named exactly "Special" fires the task's Call; one named so
+// but for case is told, once, instead of the moment passing in silence.
+TEST_F(ToolTasksTest, ASpotNamedSpecialButForCaseFiresNothingAndIsTold) {
+    struct Case {
+        const char* task;
+        std::string spots; // the parent of the Special spot
+        const char* op;
+        const char* type;
+    } cases[] = {{"Digger", "Dig", "DigGround.doIt", "DigGround"}, {"Mixer", "Pour", "Cement.doIt", "Cement"}};
+    for (const Case& c : cases) {
+        at(c.spots + "/Special").name = "SPECIAL";
+        const std::string path = c.spots + "/SPECIAL";
+        stay(c.task, path);
+        call(c.task, c.op);
+        seconds(4.1);
+        EXPECT_THAT(fired(), IsEmpty()) << c.task;
+        EXPECT_THAT(errors(), ElementsAre(std::string(c.type) + " on " + c.task + ": " + path +
+                                          " is named \"SPECIAL\", not \"Special\": names count upper and lower "
+                                          "case, so its work fires no Call"));
+    }
+}
+
 } // namespace
 } // namespace gw::test
