@@ -392,6 +392,18 @@ void Console::cmdContact(const std::vector<std::string>& w) {
 
 namespace {
 
+// Why a player could not press `button` on `object` now.
+std::string whyNotPressable(const GameObject& object, const Button& button) {
+    if (!object.activeSelf()) return "it is inactive";
+    if (!object.activeInHierarchy()) {
+        const GameObject* off = object.parent();
+        while (off && off->activeSelf()) off = off->parent();
+        return "it is under " + (off ? off->path() : std::string("an object")) + ", which is inactive";
+    }
+    if (!button.enabled()) return "its Button is disabled";
+    return "it is not interactable";
+}
+
 constexpr Moment contactMoment(ContactKind kind) {
     return kind == ContactKind::Enter  ? Moment::ContactEnter
            : kind == ContactKind::Stay ? Moment::ContactStay
@@ -474,7 +486,7 @@ void Console::runLine(const std::string& rawLine, int lineNumber) {
             GameObject* o = resolveOrFail(w[1]);
             auto* button = o->getComponent<Button>();
             if (!button) fail(w[1] + " has no Button");
-            if (!button->press()) fail(w[1] + " cannot be pressed: it is inactive, disabled or not interactable");
+            if (!button->press()) fail(w[1] + " cannot be pressed: " + whyNotPressable(*o, *button));
         } else if (cmd == "contact") {
             cmdContact(w);
         } else if (cmd == "get") {

@@ -1,6 +1,6 @@
 // Console lines for commands that name a thing slightly wrong or do nothing:
-// the nearest object or command, and a note when no component of the object
-// hears the contact played on it.
+// the nearest object or command, why a button cannot be pressed, and a note
+// when no component of the object hears the contact played on it.
 #include "app/AppHost.h"
 #include "app/Console.h"
 #include "app/ConsoleCharacter.h"
@@ -53,6 +53,7 @@ TEST(ConsoleHints, SlipsOfAScriptGetTheMeantNameOrANote) {
         {"walkto Level1/Progress",
          "console error: line 3: no object Level1/Progress: \"Level1\" has no child \"Progress\" (did you mean "
          "\"Level1/HUD/Progress\"?)\n"},
+        {"press Level1/HUD/btnDig", "console error: line 3: Level1/HUD/btnDig cannot be pressed: it is inactive\n"},
         {"contac stay Level1/Player Level1/Special", "console error: line 3: unknown command \"contac\" (did you mean "
                                                      "\"contact\"?)\n"},
     };
