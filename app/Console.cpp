@@ -436,10 +436,21 @@ bool hears(const GameObject& object, ContactKind kind) {
 
 } // namespace
 
-// A contact that no component of OBJ hears does nothing at all; the likely
-// slips are the wrong moment (a dig spot is offered on stay, not on enter) or
-// the two sides swapped (the task sits on the worker, not on the spot).
+// A contact with an inactive object, or one that no component of OBJ hears,
+// does nothing at all; the likely slips are a level not started yet, the
+// wrong moment (a dig spot is offered on stay, not on enter) or the two sides
+// swapped (the task sits on the worker, not on the spot).
 std::string Console::contactNote(ContactKind kind, const GameObject& object, const GameObject& other) {
+    for (const GameObject* side : {&object, &other}) {
+        if (side->activeInHierarchy()) continue;
+        const GameObject* off = side;
+        while (off->parent() && off->activeSelf()) off = off->parent();
+        return side->path() + (off == side ? " is inactive" : " is under " + off->path() + ", which is inactive") +
+               ", so there is no contact" +
+               (off->parent() ? std::string()
+                              : std::string(" (a level's root comes on when the level manager starts it, in the "
+                                            "first frame: `frames 1` first)"));
+    }
     if (hears(object, kind)) return {};
     const char* moment = kind == ContactKind::Enter ? "enter" : kind == ContactKind::Stay ? "stay" : "exit";
     const std::string own = contactHearers(object), theirs = contactHearers(other);

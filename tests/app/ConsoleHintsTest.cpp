@@ -49,6 +49,8 @@ TEST(ConsoleHints, SlipsOfAScriptGetTheMeantNameOrANote) {
          "console note: line 3: no component of Level1/Special hears a contact enter; on Level1/Player: DigGround "
          "hears stay and exit\n"},
         {"contact exit Level1/Player Level1/Special", ""},
+        {"contact stay Level1/Player Level1/Truck",
+         "console note: line 3: Level1/Truck is inactive, so there is no contact\n"},
         {"walkto Level1/Spcial", "console error: line 3: no object Level1/Spcial (did you mean \"Level1/Special\"?)\n"},
         {"walkto Level1/Progress",
          "console error: line 3: no object Level1/Progress: \"Level1\" has no child \"Progress\" (did you mean "
