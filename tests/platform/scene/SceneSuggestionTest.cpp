@@ -107,6 +107,36 @@ TEST_F(SceneTest, MisspeltNamesGetTheNearestValidOne) {
     }
 }
 
+// A file that is not valid JSON is one line: where the reader stopped, its
+// words, and the slip a hand-written file most likely has there.
+TEST_F(SceneTest, ABrokenFileNamesTheLikelySlip) {
+    struct Case {
+        const char* text;
+        std::string end; // how the one line ends
+    } cases[] = {
+        {R"({"objects": [{"name": "A" "tag": "B"}]})", "expected '}' (a comma missing before it?)"},
+        {R"({"objects": [{"name": "A"} {"name": "B"}]})", "expected ']' (a comma missing before it?)"},
+        {R"({"objects": [{"name": "A", "position": [1 2 3]}]})", "expected ']' (a comma missing before it?)"},
+        {R"({"objects": [{"name": "A",}]})", "expected string literal (a comma too many before it?)"},
+        {R"({"objects": [{"name": "A"},]})", "or a literal (a comma too many before it?)"},
+        {R"({"objects": [{"name" "A"}]})", "expected ':' (a colon missing before it?)"},
+        {R"({"objects": [{"name": "A"})", "expected ']' (a closing bracket missing at the end?)"},
+        {R"({"objects": [{"name": "A", "active": flase}]})", "last read: '\"active\": fl'"},
+    };
+    for (const Case& c : cases) {
+        Scene& scene = ctx.addScene("Broken", -1);
+        scenes.reader().loadSceneText(scene, c.text, "broken.json");
+        Strings lines = errors();
+        ASSERT_EQ(lines.size(), 1u) << c.text;
+        EXPECT_EQ(lines[0].rfind("broken.json: not valid JSON: parse error at line 1, column ", 0), 0u) << lines[0];
+        EXPECT_TRUE(lines[0].size() >= c.end.size() &&
+                    lines[0].compare(lines[0].size() - c.end.size(), c.end.size(), c.end) == 0)
+            << lines[0] << "\n  should end with: " << c.end;
+        EXPECT_TRUE(scene.roots().empty()) << c.text;
+        ctx.unloadScene(scene);
+    }
+}
+
 // Each call of a list is checked against its target once the scene is read:
 // one line per call that could not run, with the file, object and field, and
 // the list keeps every call; firing it runs the good ones and refuses the rest.
