@@ -154,6 +154,14 @@ GameObject* Console::resolve(const std::string& d) {
     return ctx().findByPath(v.get<std::string>().substr(1));
 }
 
+std::vector<const GameObject*> Console::rootObjects() {
+    std::vector<const GameObject*> roots;
+    for (const auto& scene : ctx().scenes())
+        for (const auto& r : scene->roots()) roots.push_back(r.get());
+    for (const auto& r : ctx().keptScene().roots()) roots.push_back(r.get());
+    return roots;
+}
+
 GameObject* Console::resolveOrFail(const std::string& d) {
     GameObject* o = resolve(d);
     if (o) return o;
@@ -174,11 +182,7 @@ GameObject* Console::resolveOrFail(const std::string& d) {
         if (!TypeRegistry::instance().byName(typeName))
             hint = didYouMean(typeName, TypeRegistry::instance().componentNames());
     } else {
-        std::vector<const GameObject*> roots;
-        for (const auto& scene : ctx().scenes())
-            for (const auto& r : scene->roots()) roots.push_back(r.get());
-        for (const auto& r : ctx().keptScene().roots()) roots.push_back(r.get());
-        hint = pathHint(roots, d, "");
+        hint = pathHint(rootObjects(), d, "");
     }
     fail("no object " + d + hint);
 }
@@ -267,6 +271,7 @@ void Console::writeField(GameObject& o, const std::string& typeField, const std:
     RefReader refs([this](const std::string& p) { return ctx().findByPath(p); },
                    [&why](const std::string& m) { why = m; }, false);
     refs.base = &o;
+    refs.roots = [this] { return rootObjects(); };
     auto setVec = [&](Vec3& target) {
         Vec3 value;
         if (!FieldCodec<Vec3>::read(value, v, refs, why)) fail(typeField + " " + why);

@@ -48,6 +48,8 @@ private:
     Context& ctx() { return host_.ctx(); }
     GameObject* resolve(const std::string& designator);
     GameObject* resolveOrFail(const std::string& designator);
+    // The roots a path from a root starts among: the loaded scenes' and the kept objects.
+    std::vector<const GameObject*> rootObjects();
     Arg parseArg(const std::string& text);
     std::string formatValue(const nlohmann::json& value, bool isReference);
     // The component and field that "Type.field" names on `object`.

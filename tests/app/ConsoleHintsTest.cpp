@@ -55,6 +55,9 @@ TEST(ConsoleHints, SlipsOfAScriptGetTheMeantNameOrANote) {
         {"walkto Level1/Progress",
          "console error: line 3: no object Level1/Progress: \"Level1\" has no child \"Progress\" (did you mean "
          "\"Level1/HUD/Progress\"?)\n"},
+        {"set Level1/Counter GenericCounter.FillImage \"@Level1/Progress\"",
+         "console error: line 3: reference \"@Level1/Progress\" does not resolve: \"Level1\" has no child \"Progress\" "
+         "(did you mean \"@Level1/HUD/Progress\"?)\n"},
         {"press Level1/HUD/btnDig", "console error: line 3: Level1/HUD/btnDig cannot be pressed: it is inactive\n"},
         {"contac stay Level1/Player Level1/Special", "console error: line 3: unknown command \"contac\" (did you mean "
                                                      "\"contact\"?)\n"},
