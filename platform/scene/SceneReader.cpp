@@ -61,20 +61,37 @@ std::string keeps(const Json& value) {
 // (`where: children 5 and 6 are both named ...`): a path reaches only the first.
 void reportSameNames(const std::vector<const GameObject*>& siblings, const std::string& where, const char* what,
                      const std::function<void(const std::string&)>& error) {
-    std::vector<std::string> told;
-    for (std::size_t i = 0; i < siblings.size(); ++i) {
-        const std::string& name = siblings[i]->name;
-        if (std::find(told.begin(), told.end(), name) != told.end()) continue;
-        std::vector<std::size_t> same;
-        for (std::size_t j = i; j < siblings.size(); ++j)
-            if (siblings[j]->name == name) same.push_back(j);
+    // Most sibling lists have no name twice: find that out without building
+    // anything for a few siblings, with one sort for many.
+    const std::size_t n = siblings.size();
+    bool twice = false;
+    if (n <= 16) {
+        for (std::size_t i = 0; i < n && !twice; ++i)
+            for (std::size_t j = i + 1; j < n && !twice; ++j) twice = siblings[i]->name == siblings[j]->name;
+    } else {
+        std::vector<std::string_view> names;
+        names.reserve(n);
+        for (const GameObject* o : siblings) names.push_back(o->name);
+        std::sort(names.begin(), names.end());
+        twice = std::adjacent_find(names.begin(), names.end()) != names.end();
+    }
+    if (!twice) return;
+    // Each shared name once, in the order its first object comes.
+    std::unordered_map<std::string_view, std::vector<std::size_t>> at;
+    std::vector<std::string_view> order;
+    for (std::size_t i = 0; i < n; ++i) {
+        auto& list = at[siblings[i]->name];
+        if (list.empty()) order.push_back(siblings[i]->name);
+        list.push_back(i);
+    }
+    for (std::string_view name : order) {
+        const std::vector<std::size_t>& same = at[name];
         if (same.size() < 2) continue;
-        told.push_back(name);
         std::string list;
         for (std::size_t k = 0; k < same.size(); ++k)
             list += (k == 0 ? "" : k + 1 == same.size() ? " and " : ", ") + std::to_string(same[k]);
-        error(where + ": " + what + " " + list + " are " + (same.size() == 2 ? "both" : "all") + " named \"" + name +
-              "\"; a path reaches only the first (give siblings different names)");
+        error(where + ": " + what + " " + list + " are " + (same.size() == 2 ? "both" : "all") + " named \"" +
+              std::string(name) + "\"; a path reaches only the first (give siblings different names)");
     }
 }
 
@@ -467,9 +484,11 @@ std::unique_ptr<GameObject> Build::object(const Json& e, const std::string& file
 
     if (auto o = e.find("overrides"); o != e.end()) overrides(*obj, *o, file, path);
 
-    std::vector<const GameObject*> children;
-    for (const auto& c : obj->children()) children.push_back(c.get());
-    reportSameNames(children, at(), "children", [this](const std::string& line) { error(line); });
+    if (obj->children().size() > 1) {
+        std::vector<const GameObject*> children;
+        for (const auto& c : obj->children()) children.push_back(c.get());
+        reportSameNames(children, at(), "children", [this](const std::string& line) { error(line); });
+    }
 
     static constexpr std::string_view known[] = {"name",  "tag",      "active",    "position",   "rotation",
                                                  "scale", "template", "overrides", "components", "children"};

@@ -97,6 +97,14 @@ TEST_F(SceneTest, MisspeltNamesGetTheNearestValidOne) {
          R"({"name": "A", "children": [{"name": "Spot"}, {"name": "Arm"}, {"name": "Spot"}]})",
          "typo.json: object A: children 0 and 2 are both named \"Spot\"; a path reaches only the first (give "
          "siblings different names)"},
+        {"many siblings, two of the same name",
+         [] {
+             std::string kids;
+             for (int i = 0; i < 20; ++i) kids += R"({"name": "C)" + std::to_string(i) + R"("}, )";
+             return R"({"name": "A", "children": [)" + kids + R"({"name": "C3"}]})";
+         }(),
+         "typo.json: object A: children 3 and 20 are both named \"C3\"; a path reaches only the first (give siblings "
+         "different names)"},
         {"roots of the same name", R"({"name": "Counter"})",
          "typo.json: objects 0 and 2 are both named \"Counter\"; a path reaches only the first (give siblings "
          "different names)"},
