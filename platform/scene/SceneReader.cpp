@@ -527,8 +527,13 @@ void Build::components(GameObject& obj, const Json& list, const std::string& fil
         const std::string typeName = t->get<std::string>();
         const TypeInfo* info = TypeRegistry::instance().byName(typeName);
         if (!info || !info->create) {
-            error(at() + ": unknown component type \"" + typeName + "\"" +
-                  didYouMean(typeName, TypeRegistry::instance().componentNames()));
+            const std::vector<std::string> templates = reader_.templateNames();
+            if (std::find(templates.begin(), templates.end(), typeName) != templates.end())
+                error(at() + ": unknown component type \"" + typeName +
+                      "\"; it is a template: give the object \"template\": \"" + typeName + "\"");
+            else
+                error(at() + ": unknown component type \"" + typeName + "\"" +
+                      didYouMean(typeName, TypeRegistry::instance().componentNames()));
             continue;
         }
         // Over a template, an entry of a type the template's object already

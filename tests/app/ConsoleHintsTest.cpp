@@ -4,6 +4,7 @@
 #include "app/AppHost.h"
 #include "app/Console.h"
 #include "app/ConsoleCharacter.h"
+#include "app/ReferenceCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ TEST(ConsoleHints, SlipsOfAScriptGetTheMeantNameOrANote) {
     std::ostringstream out, err;
     Console console(host, out, err);
     addCharacterCommands(console, host);
+    addFieldsCommand(console, host);
     console.runLine("scene " GW_SOURCE_DIR "/tests/scenarios/levels/skeleton.json", 1);
     console.runLine("frames 1", 2);
     ASSERT_EQ(err.str(), "");
@@ -58,6 +60,8 @@ TEST(ConsoleHints, SlipsOfAScriptGetTheMeantNameOrANote) {
         {"set Level1/Counter GenericCounter.FillImage \"@Level1/Progress\"",
          "console error: line 3: reference \"@Level1/Progress\" does not resolve: \"Level1\" has no child \"Progress\" "
          "(did you mean \"@Level1/HUD/Progress\"?)\n"},
+        {"fields DigSpot", "console error: line 3: \"DigSpot\" is a template, not a component type: an object uses it "
+                           "with \"template\": \"DigSpot\"\n"},
         {"press Level1/HUD/btnDig", "console error: line 3: Level1/HUD/btnDig cannot be pressed: it is inactive\n"},
         {"contac stay Level1/Player Level1/Special", "console error: line 3: unknown command \"contac\" (did you mean "
                                                      "\"contact\"?)\n"},

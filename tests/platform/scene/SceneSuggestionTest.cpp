@@ -90,6 +90,9 @@ TEST_F(SceneTest, MisspeltNamesGetTheNearestValidOne) {
              "components": [{"type": "Probe", "target": "@./Hand"}]})",
          "typo.json: object A: field Probe.target: reference \"@./Hand\" does not resolve (did you mean "
          "\"@./Arm/Hand\"?)"},
+        {"template named as a component type", R"({"name": "A", "components": [{"type": "Spot"}]})",
+         "typo.json: object A: unknown component type \"Spot\"; it is a template: give the object \"template\": "
+         "\"Spot\""},
         {"component entry with a misspelt type key", R"({"name": "A", "components": [{"typ": "Probe"}]})",
          "typo.json: object A: components entry 0: field type: expects a component type name; \"typ\" is no key of "
          "a component entry (did you mean \"type\"?)"},
