@@ -154,6 +154,14 @@ GameObject* Console::resolve(const std::string& d) {
     return ctx().findByPath(v.get<std::string>().substr(1));
 }
 
+std::vector<const GameObject*> Console::rootObjects() {
+    std::vector<const GameObject*> roots;
+    for (const auto& scene : ctx().scenes())
+        for (const auto& r : scene->roots()) roots.push_back(r.get());
+    for (const auto& r : ctx().keptScene().roots()) roots.push_back(r.get());
+    return roots;
+}
+
 GameObject* Console::resolveOrFail(const std::string& d) {
     GameObject* o = resolve(d);
     if (o) return o;
@@ -174,11 +182,7 @@ GameObject* Console::resolveOrFail(const std::string& d) {
         if (!TypeRegistry::instance().byName(typeName))
             hint = didYouMean(typeName, TypeRegistry::instance().componentNames());
     } else {
-        std::vector<const GameObject*> roots;
-        for (const auto& scene : ctx().scenes())
-            for (const auto& r : scene->roots()) roots.push_back(r.get());
-        for (const auto& r : ctx().keptScene().roots()) roots.push_back(r.get());
-        hint = pathHint(roots, d, "");
+        hint = pathHint(rootObjects(), d, "");
     }
     fail("no object " + d + hint);
 }
@@ -267,6 +271,7 @@ void Console::writeField(GameObject& o, const std::string& typeField, const std:
     RefReader refs([this](const std::string& p) { return ctx().findByPath(p); },
                    [&why](const std::string& m) { why = m; }, false);
     refs.base = &o;
+    refs.roots = [this] { return rootObjects(); };
     auto setVec = [&](Vec3& target) {
         Vec3 value;
         if (!FieldCodec<Vec3>::read(value, v, refs, why)) fail(typeField + " " + why);
@@ -384,10 +389,87 @@ void Console::cmdContact(const std::vector<std::string>& w) {
         kind = ContactKind::Exit;
     else
         fail("contact kind must be enter, stay or exit, not " + w[1]);
-    ctx().contact(kind, *resolveOrFail(w[2]), *resolveOrFail(w[3]));
+    GameObject& object = *resolveOrFail(w[2]);
+    GameObject& other = *resolveOrFail(w[3]);
+    ctx().contact(kind, object, other);
+    note_ = contactNote(kind, object, other);
+}
+
+namespace {
+
+// Why a player could not press `button` on `object` now.
+std::string whyNotPressable(const GameObject& object, const Button& button) {
+    if (!object.activeSelf()) return "it is inactive";
+    if (!object.activeInHierarchy()) {
+        const GameObject* off = object.parent();
+        while (off && off->activeSelf()) off = off->parent();
+        return "it is under " + (off ? off->path() : std::string("an object")) + ", which is inactive";
+    }
+    if (!button.enabled()) return "its Button is disabled";
+    return "it is not interactable";
+}
+
+constexpr Moment contactMoment(ContactKind kind) {
+    return kind == ContactKind::Enter  ? Moment::ContactEnter
+           : kind == ContactKind::Stay ? Moment::ContactStay
+                                       : Moment::ContactExit;
+}
+
+// "DigGround hears stay and exit" for each component of `object` that hears
+// some contact moment, or empty.
+std::string contactHearers(const GameObject& object) {
+    std::string out;
+    for (const auto& c : object.components()) {
+        std::vector<std::string> heard;
+        for (ContactKind k : {ContactKind::Enter, ContactKind::Stay, ContactKind::Exit})
+            if (c->type().contactMoments & momentBit(contactMoment(k)))
+                heard.push_back(k == ContactKind::Enter ? "enter" : k == ContactKind::Stay ? "stay" : "exit");
+        if (heard.empty()) continue;
+        std::string list;
+        for (std::size_t i = 0; i < heard.size(); ++i)
+            list += (i == 0 ? "" : i + 1 == heard.size() ? " and " : ", ") + heard[i];
+        out += (out.empty() ? "" : "; ") + c->type().name + " hears " + list;
+    }
+    return out;
+}
+
+bool hears(const GameObject& object, ContactKind kind) {
+    for (const auto& c : object.components())
+        if (c->type().contactMoments & momentBit(contactMoment(kind))) return true;
+    return false;
+}
+
+} // namespace
+
+// A contact with an inactive object, or one that no component of OBJ hears,
+// does nothing at all; the likely slips are a level not started yet, the
+// wrong moment (a dig spot is offered on stay, not on enter) or the two sides
+// swapped (the task sits on the worker, not on the spot).
+std::string Console::contactNote(ContactKind kind, const GameObject& object, const GameObject& other) {
+    for (const GameObject* side : {&object, &other}) {
+        if (side->activeInHierarchy()) continue;
+        const GameObject* off = side;
+        while (off->parent() && off->activeSelf()) off = off->parent();
+        return side->path() + (off == side ? " is inactive" : " is under " + off->path() + ", which is inactive") +
+               ", so there is no contact" +
+               (off->parent() ? std::string()
+                              : std::string(" (a level's root comes on when the level manager starts it, in the "
+                                            "first frame: `frames 1` first)"));
+    }
+    if (hears(object, kind)) return {};
+    const char* moment = kind == ContactKind::Enter ? "enter" : kind == ContactKind::Stay ? "stay" : "exit";
+    const std::string own = contactHearers(object), theirs = contactHearers(other);
+    std::string note = "no component of " + object.path() + " hears a contact " + moment;
+    if (!own.empty()) return note + " (" + own + "); nothing happened";
+    if (hears(other, kind))
+        return note + "; " + other.path() + " has what hears it: contact " + moment + " " + other.path() + " " +
+               object.path();
+    if (!theirs.empty()) return note + "; on " + other.path() + ": " + theirs;
+    return {};
 }
 
 void Console::runLine(const std::string& rawLine, int lineNumber) {
+    note_.clear();
     std::string line = trim(stripComment(rawLine));
     if (line.empty()) return;
     std::vector<Token> tokens = tokenize(line);
@@ -420,7 +502,7 @@ void Console::runLine(const std::string& rawLine, int lineNumber) {
             GameObject* o = resolveOrFail(w[1]);
             auto* button = o->getComponent<Button>();
             if (!button) fail(w[1] + " has no Button");
-            if (!button->press()) fail(w[1] + " cannot be pressed: it is inactive, disabled or not interactable");
+            if (!button->press()) fail(w[1] + " cannot be pressed: " + whyNotPressable(*o, *button));
         } else if (cmd == "contact") {
             cmdContact(w);
         } else if (cmd == "get") {
@@ -487,8 +569,14 @@ void Console::runLine(const std::string& rawLine, int lineNumber) {
             std::vector<std::string> args(w.begin() + 1, w.end());
             if (!it->second(args, restAfter(1), why)) fail(why);
         } else {
-            fail("unknown command \"" + cmd + "\"");
+            std::vector<std::string> names = {"scene",     "frames", "seconds", "call",    "press", "contact",
+                                              "get",       "set",    "active",  "exists",  "prefs", "setpref",
+                                              "timescale", "scenes", "log",     "waitlog", "ad",    "adcalls",
+                                              "urls",      "types",  "restart"};
+            for (const auto& [name, command] : extra_) names.push_back(name);
+            fail("unknown command \"" + cmd + "\"" + didYouMean(cmd, names));
         }
+        if (!note_.empty()) err_ << "console note: line " << lineNumber << ": " << note_ << "\n";
     } catch (const Failure& f) {
         failed_ = true;
         if (!f.folded) err_ << "console error: line " << lineNumber << ": " << f.why << "\n";

@@ -34,6 +34,9 @@ public:
     // The object an OBJ designator names (see the README), or null; for
     // commands added by other modules.
     GameObject* findObject(const std::string& designator) { return resolve(designator); }
+    // The same, or the command fails with the line `resolve` failures give
+    // (`no object X (did you mean "Y"?)`, or once why the scene is empty).
+    GameObject* findObjectOrFail(const std::string& designator) { return resolveOrFail(designator); }
 
 private:
     struct Failure {
@@ -45,6 +48,8 @@ private:
     Context& ctx() { return host_.ctx(); }
     GameObject* resolve(const std::string& designator);
     GameObject* resolveOrFail(const std::string& designator);
+    // The roots a path from a root starts among: the loaded scenes' and the kept objects.
+    std::vector<const GameObject*> rootObjects();
     Arg parseArg(const std::string& text);
     std::string formatValue(const nlohmann::json& value, bool isReference);
     // The component and field that "Type.field" names on `object`.
@@ -56,6 +61,8 @@ private:
     void cmdScene(const std::string& name);
     void cmdCall(const std::vector<std::string>& words, const std::string& rest);
     void cmdContact(const std::vector<std::string>& words);
+    // Why a contact just played most likely did not do what was meant, or empty.
+    static std::string contactNote(ContactKind kind, const GameObject& object, const GameObject& other);
     void cmdWaitLog(const std::vector<std::string>& words);
 
     AppHost& host_;
@@ -67,6 +74,9 @@ private:
     const Scene* toldEmpty_ = nullptr;
     std::string toldFailure_;
     std::map<std::string, Command> extra_;
+    // A line the command that ran wants told beside its output, as
+    // `console note: line N: ...` on standard error; the run's status stays.
+    std::string note_;
 };
 
 } // namespace gw

@@ -82,11 +82,7 @@ void addCharacterCommands(Console& console, AppHost& host) {
                 why = "usage: walkto OBJ [SECONDS]";
                 return false;
             }
-            GameObject* target = console.findObject(w[0]);
-            if (!target) {
-                why = "no object " + w[0];
-                return false;
-            }
+            GameObject* target = console.findObjectOrFail(w[0]);
             Ref<GameObject> goal(target);
             constexpr float Arrived = 0.1f;   // metres, on the level
             constexpr double Patience = 0.5;  // seconds of game time to gain `Progress`

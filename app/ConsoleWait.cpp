@@ -16,8 +16,7 @@ namespace {
 
 bool waitFor(Console& console, AppHost& host, const std::vector<std::string>& words, std::string& why) {
     if (words.size() < 3 || words.size() > 4) return why = "usage: waitfor OBJ Type.field VALUE [SECONDS]", false;
-    GameObject* object = console.findObject(words[0]);
-    if (!object) return why = "no object " + words[0], false;
+    GameObject* object = console.findObjectOrFail(words[0]);
     const std::string& typeField = words[1];
     const std::size_t dot = typeField.find('.');
     if (dot == std::string::npos) return why = "\"" + typeField + "\" is not Type.field", false;

@@ -1,9 +1,13 @@
 // Writing the component reference and the console's `fields` command.
 #include "app/ReferenceCommands.h"
 
+#include "app/AppHost.h"
 #include "app/Console.h"
 #include "platform/core/ComponentReference.h"
 #include "platform/core/NearestName.h"
+#include "platform/scene/SceneManager.h"
+
+#include <algorithm>
 
 #include <fstream>
 #include <map>
@@ -29,15 +33,32 @@ int writeComponentReference(const std::string& file, std::ostream& out, std::ost
     return problems.empty() ? 0 : 1;
 }
 
-void addFieldsCommand(Console& console) {
+// Why `name`, which names no type, was likely given: a name every object
+// answers, or a template; empty otherwise.
+std::string notAType(AppHost& host, const std::string& name) {
+    if (name == "GameObject")
+        return "GameObject is no component type: every object answers GameObject.name, GameObject.tag and "
+               "GameObject.activeSelf (get and set) and GameObject.SetActive (call, with true or false)";
+    if (name == "Transform")
+        return "Transform is no component type: every object answers Transform.localPosition, "
+               "Transform.localEulerAngles, Transform.localScale and Transform.position (get and set)";
+    const std::vector<std::string> templates = host.ctx().get<SceneManager>().reader().templateNames();
+    if (std::find(templates.begin(), templates.end(), name) != templates.end())
+        return "\"" + name + "\" is a template, not a component type: an object uses it with \"template\": \"" + name +
+               "\"";
+    return {};
+}
+
+void addFieldsCommand(Console& console, AppHost& host) {
     console.addCommand("fields",
-                       [&console](const std::vector<std::string>& words, const std::string&, std::string& why) {
+                       [&console, &host](const std::vector<std::string>& words, const std::string&, std::string& why) {
                            if (words.size() != 1) return why = "usage: fields TYPE", false;
                            const std::string& name = words[0];
                            const TypeRegistry& registry = TypeRegistry::instance();
                            const TypeInfo* type = registry.byName(name);
                            if (!type || !type->create) type = findRecord(registry, name);
                            if (!type) {
+                               if (std::string plain = notAType(host, name); !plain.empty()) return why = plain, false;
                                const std::string near = didYouMean(name, registry.componentNames());
                                why = "no component type \"" + name + "\"" +
                                      (near.empty() ? std::string("; `types` lists every type") : near);

@@ -7,6 +7,7 @@
 
 namespace gw {
 
+class AppHost;
 class Console;
 
 // Writes the reference to `file`, or to `out` when `file` is empty; problems
@@ -15,7 +16,8 @@ class Console;
 int writeComponentReference(const std::string& file, std::ostream& out, std::ostream& err);
 
 // `fields TYPE`: one line per field and per operation of a component type (or
-// of a record type that fields hold).
-void addFieldsCommand(Console& console);
+// of a record type that fields hold). A name that is no type but what every
+// object answers (GameObject, Transform) or a template says so.
+void addFieldsCommand(Console& console, AppHost& host);
 
 } // namespace gw

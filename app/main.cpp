@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     gw::addRenderCommands(console, host, view.get());
     gw::addCharacterCommands(console, host);
     gw::addAutoplayCommand(console, host);
-    gw::addFieldsCommand(console);
+    gw::addFieldsCommand(console, host);
     gw::addWaitCommands(console, host);
     // The bot's run ends with status 1 when it got stuck, as a failed command does.
     bool played = true;

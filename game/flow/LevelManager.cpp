@@ -21,13 +21,16 @@ void LevelManager::start() {
     const int count = static_cast<int>(Levels.size());
     if (count > 0 && (curLevel < 1 || curLevel > count)) {
         int nearest = std::clamp(curLevel, 1, count);
-        ctx().log().error("level " + std::to_string(curLevel) + " does not exist (levels 1 to " +
-                          std::to_string(count) + "); playing level " + std::to_string(nearest));
+        ctx().log().error("LevelManager on " + gameObject().path() + ": level " + std::to_string(curLevel) +
+                          " does not exist (Levels lists levels 1 to " + std::to_string(count) + "); playing level " +
+                          std::to_string(nearest));
         curLevel = nearest;
         store.setLevel(nearest);
     }
     if (count == 0) {
-        ctx().log().error("LevelManager on " + gameObject().path() + ": Levels is empty");
+        ctx().log().error(
+            "LevelManager on " + gameObject().path() +
+            ": Levels is empty, so no level is played (list the levels' roots: \"Levels\": [\"@Level1\"])");
     } else if (GameObject* root = Levels[curLevel - 1].get()) {
         root->SetActive(true);
     } else {

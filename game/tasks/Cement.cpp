@@ -18,7 +18,7 @@ void Cement::start() { shared().allow = false; }
 
 void Cement::onTriggerStay(GameObject& other) {
     Shared& s = shared();
-    if (other.tag != Tag || s.allow) return;
+    if (s.allow || !takesTag(errors_, *this, other, Tag)) return;
     s.allow = true;
     s.temp = &other;
     setChildActive(errors_, *this, other, 0, true);
@@ -42,7 +42,7 @@ void Cement::doIt() {
     if (!showel) errors_.report(*this, "showel is not set; the sequence runs without moving it");
     toolMove(*this, showel, toolRestPosition, speed).onComplete([this] { secondStep(); });
     toolRotate(*this, showel, pourRotation, speed);
-    if (spot && spot->name == "Special") Call.fire();
+    if (spot && isSpecialSpot(errors_, *this, *spot)) Call.fire();
 }
 
 void Cement::secondStep() {
@@ -79,10 +79,16 @@ void Cement::describe(Describe<Cement>& d) {
         .reacts(Moment::ContactStay, "a touched spot tagged `Tag` (the other object) is offered: its child 0 (the "
                                      "marker) and `digBtn` show. One spot at a time, across every Cement of the run.")
         .reacts(Moment::ContactExit, "leaving a spot tagged `Tag` hides the offered spot's marker and `digBtn`.")
-        .special("Special", "pouring on the spot of this name fires `Call` (at the press); other spots fire nothing.")
+        .special("Special",
+                 "pouring on the spot of this name fires `Call` (at the press); other spots fire nothing, and "
+                 "one named so but for upper and lower case is an error line.")
         .special("Un", "the tag the spot gets when the pour ends, so that no task offers it again.")
         .note("Each of the four steps takes `speed` seconds. The offered spot and the busy latch are shared by every "
-              "Cement of the run.");
+              "Cement of the run.")
+        .note("A poured spot stays, so nothing is released to count: an `ontag` relay on each spot (its `Tag` \"Un\") "
+              "fires its `managerevent` when the pour ends, for example `GenericCounter.doit`.")
+        .note("The `CementSpot` template is a `Plane`, 10 x 10 m before scaling: scale a copy to the slab's size and "
+              "give its `BoxCollider.size` and `Marker` the inverse scale.");
     d.field("Tag", &Cement::Tag)
         .field("showel", &Cement::showel)
         .field("speed", &Cement::speed)

@@ -13,7 +13,7 @@ constexpr Vec3 tipRotation{17.097f, -115.403f, 63.158f};
 void DigGround::start() { allow = false; }
 
 void DigGround::onTriggerStay(GameObject& other) {
-    if (other.tag != Tag || allow) return;
+    if (allow || !takesTag(errors_, *this, other, Tag)) return;
     allow = true;
     temp = &other;
     setChildActive(errors_, *this, other, 0, true);
@@ -34,7 +34,7 @@ void DigGround::doIt() {
     if (!showel) errors_.report(*this, "showel is not set; the sequence runs without moving it");
     toolMove(*this, showel, toolRestPosition, speed).onComplete([this] { secondStep(); });
     toolRotate(*this, showel, digRotation, speed);
-    if (temp && temp->name == "Special") Call.fire();
+    if (temp && isSpecialSpot(errors_, *this, *temp)) Call.fire();
 }
 
 void DigGround::secondStep() {
@@ -70,9 +70,13 @@ void DigGround::describe(Describe<DigGround>& d) {
         .reacts(Moment::ContactStay, "a touched spot tagged `Tag` (the other object) is offered: its child 0 (the "
                                      "marker) and `digBtn` show. One spot at a time.")
         .reacts(Moment::ContactExit, "leaving a spot tagged `Tag` withdraws the offer: the marker and `digBtn` hide.")
-        .special("Special", "digging the spot of this name fires `Call` (at the press); other spots fire nothing.")
+        .special("Special",
+                 "digging the spot of this name fires `Call` (at the press); other spots fire nothing, and one "
+                 "named so but for upper and lower case is an error line.")
         .note("Each of the four steps takes `speed` seconds. A work spot needs child 0 (the marker) and child 2 (the "
-              "result).");
+              "result).")
+        .note("The result is released as the third step begins; an `onenable` relay on it (the `Dirt` of `DigSpot`) "
+              "fires its `managerevent` then, which is how a level counts the dug spots.");
     d.field("Tag", &DigGround::Tag)
         .field("showel", &DigGround::showel)
         .field("speed", &DigGround::speed)

@@ -8,7 +8,7 @@ namespace gw {
 void Fences::start() { check = false; }
 
 void Fences::onTriggerStay(GameObject& other) {
-    if (other.tag != Tag || check) return;
+    if (check || !takesTag(errors_, *this, other, Tag)) return;
     setActiveOrReport(errors_, *this, Button, "Button", true);
     temp = &other;
     if (MeshRenderer* preview = rendererOf(errors_, *this, other)) preview->setEnabled(true);

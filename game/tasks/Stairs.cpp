@@ -25,7 +25,7 @@ GameObject* Stairs::currentPiece() {
 }
 
 void Stairs::onTriggerStay(GameObject& other) {
-    if (other.tag != Tag) return;
+    if (!takesTag(errors_, *this, other, Tag)) return;
     setActiveOrReport(errors_, *this, button, "button", true);
     if (GameObject* piece = currentPiece()) piece->SetActive(true);
 }

@@ -25,6 +25,13 @@ private:
     std::set<std::string> told_;
 };
 
+// Whether `other` carries the task's `tag`. A task whose `Tag` is empty, or an
+// object tagged the same but for upper and lower case, is reported (once):
+// otherwise the spot is never offered and nothing tells why.
+bool takesTag(TaskErrors& errors, const Component& task, const GameObject& other, const std::string& tag);
+// Whether `spot` is the one named "Special", whose work fires the task's
+// `Call`. A spot named so but for upper and lower case is reported (once).
+bool isSpecialSpot(TaskErrors& errors, const Component& task, const GameObject& spot);
 // Sets `object` active or inactive; reports `field` as not set when it is none.
 void setActiveOrReport(TaskErrors& errors, const Component& task, const Ref<GameObject>& object, const char* field,
                        bool value);

@@ -21,7 +21,7 @@ void floorplacement::showOffer(GameObject& spot, bool shown) {
 void floorplacement::start() { allow = false; }
 
 void floorplacement::onTriggerStay(GameObject& other) {
-    if (other.tag != Tag || allow) return;
+    if (allow || !takesTag(errors_, *this, other, Tag)) return;
     allow = true;
     temp = &other;
     showOffer(other, true);
@@ -84,7 +84,9 @@ void floorplacement::describe(Describe<floorplacement>& d) {
                 "shows, with any other `id` its own surface as a preview; `digBtn` shows. One spot at a time.")
         .reacts(Moment::ContactExit, "leaving the offered spot hides its marker or preview and `digBtn`.")
         .special("Un", "the tag the spot gets at the press, so that it is never offered again.")
-        .note("Each step of the tool takes `speed` seconds.");
+        .note("Each step of the tool takes `speed` seconds.")
+        .note("`Call` fires at every press, so it can count the pieces (`GenericCounter.doit`); an `ontag` relay on a "
+              "spot hears it re-tagged \"Un\" too.");
     d.field("Tag", &floorplacement::Tag)
         .field("showel", &floorplacement::showel)
         .field("speed", &floorplacement::speed)

@@ -137,7 +137,9 @@ void EventList::fire() const {
             why = "target is none";
         else if (callOperation(*e.target, e.call, e.arg, result, why))
             continue;
-        if (context) context->log().error("event list call " + std::to_string(i) + " (" + e.call + "): " + why);
+        if (context)
+            context->log().error((owner ? owner->path() + ": " : std::string()) + "event list call " +
+                                 std::to_string(i) + " (" + e.call + "): " + why);
     }
 }
 

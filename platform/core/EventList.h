@@ -35,6 +35,7 @@ class EventList {
 public:
     std::vector<EventEntry> entries;
     Context* context = nullptr; // where failures are logged; set when the list is read
+    Ref<GameObject> owner;      // the object whose component holds the list, named in those lines
 
     // Calls every entry in order. A target that is gone or an operation that
     // cannot run is logged as an error line and skipped.

@@ -6,6 +6,26 @@
 
 namespace gw {
 
+namespace {
+
+// The path, from the objects of `level`, of the first object below them
+// (depth first, not `level` itself) named `name` from which `rest` leads on;
+// empty when there is none.
+std::string deeperPath(const std::vector<const GameObject*>& level, const std::string& name, const std::string& rest) {
+    for (const GameObject* o : level) {
+        for (const auto& c : o->children()) {
+            if (c->name == name && (rest.empty() || c->find(rest))) return o->name + "/" + name;
+        }
+        std::vector<const GameObject*> below;
+        for (const auto& c : o->children()) below.push_back(c.get());
+        std::string found = deeperPath(below, name, rest);
+        if (!found.empty()) return o->name + "/" + found;
+    }
+    return {};
+}
+
+} // namespace
+
 std::string pathHint(const std::vector<const GameObject*>& level, const std::string& path, const std::string& prefix) {
     std::vector<const GameObject*> here = level;
     const GameObject* found = nullptr; // the object the parts so far lead to
@@ -27,7 +47,17 @@ std::string pathHint(const std::vector<const GameObject*>& level, const std::str
             std::string near = nearestName(part, names);
             std::string missing = found ? ": \"" + found->path() + "\" has no child \"" + part + "\""
                                         : ": no root named \"" + part + "\"";
-            if (near.empty()) return !firstMiss.empty() ? firstMiss : found ? missing : std::string();
+            if (near.empty()) {
+                if (!firstMiss.empty()) return firstMiss;
+                // The part may name an object that sits deeper, under another
+                // parent: "Level1/Progress" for "Level1/HUD/Progress".
+                const std::string rest = slash == std::string::npos ? std::string() : path.substr(slash + 1);
+                std::string deeper = deeperPath(here, part, rest);
+                if (!deeper.empty())
+                    return (found ? missing : std::string()) + " (did you mean \"" + prefix +
+                           (meant.empty() ? "" : meant + "/") + deeper + "\"?)";
+                return found ? missing : std::string();
+            }
             if (firstMiss.empty()) firstMiss = missing + " (did you mean \"" + near + "\"?)";
             next = named(near);
             part = near;

@@ -16,7 +16,10 @@ class GameObject;
 //   ` (did you mean "PREFIX+MEANT"?)` when each mistyped part has a near name;
 //   `: "A" has no child "Bx" (did you mean "B"?)` when a part further on is
 //   missing after all, naming the first mistyped part;
-//   `: "A/B" has no child "C"` when a part is missing with nothing near it.
+//   `: "A/B" has no child "C"` when a part is missing with nothing near it,
+//   followed by ` (did you mean "PREFIX+A/B/X/C"?)` when an object of that
+//   name lies deeper, under another parent, and the rest of the path leads on
+//   from it.
 std::string pathHint(const std::vector<const GameObject*>& level, const std::string& path, const std::string& prefix);
 
 } // namespace gw

@@ -109,6 +109,7 @@ bool FieldCodec<EventList>::read(EventList& f, const Json& v, RefReader& refs, s
     // Sized once before any reference is registered: deferred references keep entry addresses.
     f.entries.assign(good.size(), EventEntry{});
     f.context = refs.base ? &refs.base->context() : nullptr;
+    f.owner = refs.base;
     for (std::size_t i = 0; i < good.size(); ++i) {
         const Json& e = *good[i];
         EventEntry& entry = f.entries[i];

@@ -28,6 +28,22 @@ std::string parseErrorText(const nlohmann::detail::exception& e) {
     return error;
 }
 
+// The likely slip behind a parse error of a hand-written file, after the
+// reader's own words: a value where the reader wanted the end of an object or
+// a list is most often a missing comma, the end where it wanted a value a
+// comma too many, and the end of the file inside a list an unclosed bracket.
+std::string likelySlip(const std::string& error) {
+    auto has = [&](const char* part) { return error.find(part) != std::string::npos; };
+    if (has("unexpected end of input"))
+        return has("; expected ']'") || has("; expected '}'") ? " (a closing bracket missing at the end?)" : "";
+    if (has("; expected ':'")) return " (a colon missing before it?)";
+    if ((has("; expected '}'") && !has("unexpected '}'")) || (has("; expected ']'") && !has("unexpected ']'")))
+        return " (a comma missing before it?)";
+    if (has("unexpected '}'; expected string literal") || has("unexpected ']'; expected '[', '{', or a literal"))
+        return " (a comma too many before it?)";
+    return {};
+}
+
 // Counts nesting on the way in and stops at the first syntax error or at
 // nesting deeper than the bound, keeping the reason.
 struct Bound {
@@ -46,7 +62,7 @@ struct Bound {
     }
     std::string why() const {
         if (tooDeep) return "nested deeper than " + std::to_string(maxJsonNesting) + " levels";
-        return "not valid JSON: " + (error.empty() ? std::string("parse error") : error);
+        return "not valid JSON: " + (error.empty() ? std::string("parse error") : error + likelySlip(error));
     }
 };
 

@@ -6,9 +6,11 @@
 #include "platform/core/NearestName.h"
 #include "platform/scene/JsonFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace gw {
 
@@ -21,6 +23,25 @@ bool endsWith(const std::string& text, const std::string& tail) {
 bool isReadableFile(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
+}
+
+// Why `path` cannot be opened as a scene file, for its error line: it does not
+// exist (with the nearest scene file of its folder), it is a folder, or it
+// cannot be read.
+std::string unreadable(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return "is a folder, not a file";
+    if (fs::exists(path, ec)) return "cannot be read";
+    const fs::path file(path);
+    std::vector<std::string> siblings;
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json") siblings.push_back(it->path().filename().string());
+    std::sort(siblings.begin(), siblings.end());
+    const std::string near = nearestName(file.filename().string(), siblings);
+    return "does not exist" +
+           (near.empty() ? std::string() : " (did you mean \"" + (file.parent_path() / near).string() + "\"?)");
 }
 
 } // namespace
@@ -86,7 +107,7 @@ std::string SceneManager::sceneNameAt(int buildIndex) {
 std::optional<SceneManager::Target> SceneManager::targetOf(const std::string& nameOrFile) {
     if (endsWith(nameOrFile, ".json")) {
         if (!isReadableFile(nameOrFile)) {
-            ctx_.log().error("scene file \"" + nameOrFile + "\" cannot be read");
+            ctx_.log().error("scene file \"" + nameOrFile + "\" " + unreadable(nameOrFile));
             return std::nullopt;
         }
         Target t;
@@ -117,7 +138,7 @@ std::optional<SceneManager::Target> SceneManager::targetOf(int buildIndex) {
     }
     Target t{build_[buildIndex], buildIndex, ctx_.config().contentDir + "/scenes/" + build_[buildIndex] + ".json"};
     if (!isReadableFile(t.file)) {
-        ctx_.log().error("scene \"" + t.name + "\": " + t.file + " cannot be read");
+        ctx_.log().error("scene \"" + t.name + "\": " + t.file + " " + unreadable(t.file));
         return std::nullopt;
     }
     return t;

@@ -57,6 +57,44 @@ std::string keeps(const Json& value) {
     return text.size() <= 60 ? "; keeps " + text : "; keeps its value";
 }
 
+// One line per name that more than one of `siblings` carries, after `where`
+// (`where: children 5 and 6 are both named ...`): a path reaches only the first.
+void reportSameNames(const std::vector<const GameObject*>& siblings, const std::string& where, const char* what,
+                     const std::function<void(const std::string&)>& error) {
+    // Most sibling lists have no name twice: find that out without building
+    // anything for a few siblings, with one sort for many.
+    const std::size_t n = siblings.size();
+    bool twice = false;
+    if (n <= 16) {
+        for (std::size_t i = 0; i < n && !twice; ++i)
+            for (std::size_t j = i + 1; j < n && !twice; ++j) twice = siblings[i]->name == siblings[j]->name;
+    } else {
+        std::vector<std::string_view> names;
+        names.reserve(n);
+        for (const GameObject* o : siblings) names.push_back(o->name);
+        std::sort(names.begin(), names.end());
+        twice = std::adjacent_find(names.begin(), names.end()) != names.end();
+    }
+    if (!twice) return;
+    // Each shared name once, in the order its first object comes.
+    std::unordered_map<std::string_view, std::vector<std::size_t>> at;
+    std::vector<std::string_view> order;
+    for (std::size_t i = 0; i < n; ++i) {
+        auto& list = at[siblings[i]->name];
+        if (list.empty()) order.push_back(siblings[i]->name);
+        list.push_back(i);
+    }
+    for (std::string_view name : order) {
+        const std::vector<std::size_t>& same = at[name];
+        if (same.size() < 2) continue;
+        std::string list;
+        for (std::size_t k = 0; k < same.size(); ++k)
+            list += (k == 0 ? "" : k + 1 == same.size() ? " and " : ", ") + std::to_string(same[k]);
+        error(where + ": " + what + " " + list + " are " + (same.size() == 2 ? "both" : "all") + " named \"" +
+              std::string(name) + "\"; a path reaches only the first (give siblings different names)");
+    }
+}
+
 std::vector<std::string> fieldNames(const TypeInfo& type) {
     std::vector<std::string> names;
     for (const auto& f : type.fields) names.push_back(f.name);
@@ -120,6 +158,13 @@ public:
     void writeFields();
     // Resolves the references of every field written, once every object exists.
     void resolveReferences();
+
+    // An error line for each name that more than one root of this load carries.
+    void reportSameRootNames(const std::string& file) const {
+        std::vector<const GameObject*> named;
+        for (const auto& r : roots) named.push_back(r.get());
+        reportSameNames(named, file, "objects", [this](const std::string& line) { error(line); });
+    }
 
     // Error lines go to the log, or are held in `sink` while it is set.
     void error(const std::string& line) const {
@@ -439,6 +484,12 @@ std::unique_ptr<GameObject> Build::object(const Json& e, const std::string& file
 
     if (auto o = e.find("overrides"); o != e.end()) overrides(*obj, *o, file, path);
 
+    if (obj->children().size() > 1) {
+        std::vector<const GameObject*> children;
+        for (const auto& c : obj->children()) children.push_back(c.get());
+        reportSameNames(children, at(), "children", [this](const std::string& line) { error(line); });
+    }
+
     static constexpr std::string_view known[] = {"name",  "tag",      "active",    "position",   "rotation",
                                                  "scale", "template", "overrides", "components", "children"};
     for (auto it = e.begin(); it != e.end(); ++it)
@@ -465,14 +516,24 @@ void Build::components(GameObject& obj, const Json& list, const std::string& fil
         }
         auto t = entry.find("type");
         if (t == entry.end() || !t->is_string()) {
-            error(entryAt() + ": field type: expects a component type name");
+            std::string near;
+            if (t == entry.end())
+                for (auto k = entry.begin(); k != entry.end() && near.empty(); ++k)
+                    if (!nearestName(k.key(), {"type"}).empty())
+                        near = "; \"" + k.key() + "\" is no key of a component entry (did you mean \"type\"?)";
+            error(entryAt() + ": field type: expects a component type name" + near);
             continue;
         }
         const std::string typeName = t->get<std::string>();
         const TypeInfo* info = TypeRegistry::instance().byName(typeName);
         if (!info || !info->create) {
-            error(at() + ": unknown component type \"" + typeName + "\"" +
-                  didYouMean(typeName, TypeRegistry::instance().componentNames()));
+            const std::vector<std::string> templates = reader_.templateNames();
+            if (std::find(templates.begin(), templates.end(), typeName) != templates.end())
+                error(at() + ": unknown component type \"" + typeName +
+                      "\"; it is a template: give the object \"template\": \"" + typeName + "\"");
+            else
+                error(at() + ": unknown component type \"" + typeName + "\"" +
+                      didYouMean(typeName, TypeRegistry::instance().componentNames()));
             continue;
         }
         // Over a template, an entry of a type the template's object already
@@ -668,6 +729,7 @@ void SceneReader::loadSceneText(Scene& scene, const std::string& text, const std
     for (const std::string& key : shape.otherKeys)
         build.error(file + ": unknown key \"" + key + "\" skipped" + didYouMean(key, {"objects"}));
     for (const std::string& line : structureErrors) build.error(line);
+    build.reportSameRootNames(file);
     for (const std::string& line : valueErrors) build.error(line);
     try {
         if (!failure.empty()) throw std::runtime_error(failure);
@@ -697,6 +759,7 @@ void SceneReader::loadSceneDocument(Scene& scene, const Json& document, const st
                 build.object((*objects)[i], file, "", 1, [&] { return "objects entry " + std::to_string(i); }, nullptr);
             if (root) build.roots.push_back(std::move(root));
         }
+        build.reportSameRootNames(file);
         build.finish();
     } catch (const std::exception& e) {
         scene.failure = file + ": cannot be loaded: " + e.what();

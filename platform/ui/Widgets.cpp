@@ -34,8 +34,8 @@ void RawImage::describe(Describe<RawImage>& d) {
 void Text::describe(Describe<Text>& d) {
     d.purpose("A UI text: `text` in `color` and `fontSize`, placed in its rectangle by `alignment` and wrapped at "
               "spaces when `wrap` is on.")
-        .note("The text may hold the markup `<b>`, `<i>`, `<color=#RRGGBB>` (or `#RRGGBBAA`, or a colour's name) and "
-              "`<size=N>`, each closed by its `</...>`.");
+        .note("The text may hold the markup `<b>`, `<color=#RRGGBB>` (or `#RRGGBBAA`, or a colour's name) and "
+              "`<size=N>`, each closed by its `</...>`; any other tag (`<i>` too) is dropped, never shown.");
     d.field("text", &Text::text)
         .field("color", &Text::color)
         .field("fontSize", &Text::fontSize)

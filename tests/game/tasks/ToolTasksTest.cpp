@@ -3,7 +3,9 @@
 // scenes with missing parts.
 #include "TaskTest.h"
 
+#include "game/tasks/Cement.h"
 #include "game/tasks/DigGround.h"
+#include "game/tasks/floorplacement.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -302,6 +304,68 @@ TEST_F(ToolTasksTest, CementAndFloorWithMissingPartsAreToldAndStillFinishTheirSp
                             "floorplacement on Scrappy: digBtn is not set",
                             "floorplacement on Scrappy: showel is not set; the sequence runs without moving it",
                             "floorplacement on Scrappy: mat is not set; the piece keeps its material"));
+}
+
+// A tag that differs from the task's only in upper and lower case, or a task
+// whose Tag was never given, takes no spot: one line says so, however long
+// the worker stands there.
+TEST_F(ToolTasksTest, ATagOffByCaseOrATaskWithoutTagIsToldOnce) {
+    struct Case {
+        const char* task;
+        const char* spot;
+        const char* button;
+        std::function<std::string&(ToolTasksTest&)> tag; // the task's Tag
+        const char* type;
+    } cases[] = {
+        {"Digger", "Dig/Spot2", "UI/DigBtn",
+         [](ToolTasksTest& t) -> std::string& { return t.the<DigGround>("Digger").Tag; }, "DigGround"},
+        {"Mixer2", "Pour/Slab2", "UI/PourBtn2",
+         [](ToolTasksTest& t) -> std::string& { return t.the<Cement>("Mixer2").Tag; }, "Cement"},
+        {"Layer", "Lay/Tile2", "UI/LayBtn",
+         [](ToolTasksTest& t) -> std::string& { return t.the<floorplacement>("Layer").Tag; }, "floorplacement"},
+    };
+    for (const Case& c : cases) {
+        const std::string right = at(c.spot).tag;
+        std::string lower = right;
+        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        at(c.spot).tag = lower;
+        stay(c.task, c.spot);
+        stay(c.task, c.spot);
+        EXPECT_FALSE(active(c.button)) << c.task;
+        EXPECT_THAT(errors(),
+                    ElementsAre(std::string(c.type) + " on " + c.task + ": " + c.spot + " is tagged \"" + lower +
+                                "\", not \"" + right + "\": tags count upper and lower case, so it is not taken"));
+        at(c.spot).tag = right;
+        c.tag(*this) = "";
+        stay(c.task, c.spot);
+        stay(c.task, c.spot);
+        EXPECT_FALSE(active(c.button)) << c.task;
+        EXPECT_THAT(errors(),
+                    ElementsAre(std::string(c.type) + " on " + c.task +
+                                ": Tag is not set, so it takes no object (give it the tag its work carries)"));
+    }
+}
+
+// Only the spot named exactly "Special" fires the task's Call; one named so
+// but for case is told, once, instead of the moment passing in silence.
+TEST_F(ToolTasksTest, ASpotNamedSpecialButForCaseFiresNothingAndIsTold) {
+    struct Case {
+        const char* task;
+        std::string spots; // the parent of the Special spot
+        const char* op;
+        const char* type;
+    } cases[] = {{"Digger", "Dig", "DigGround.doIt", "DigGround"}, {"Mixer", "Pour", "Cement.doIt", "Cement"}};
+    for (const Case& c : cases) {
+        at(c.spots + "/Special").name = "SPECIAL";
+        const std::string path = c.spots + "/SPECIAL";
+        stay(c.task, path);
+        call(c.task, c.op);
+        seconds(4.1);
+        EXPECT_THAT(fired(), IsEmpty()) << c.task;
+        EXPECT_THAT(errors(), ElementsAre(std::string(c.type) + " on " + c.task + ": " + path +
+                                          " is named \"SPECIAL\", not \"Special\": names count upper and lower "
+                                          "case, so its work fires no Call"));
+    }
 }
 
 } // namespace

@@ -67,7 +67,8 @@ TEST_F(ReflectionTest, EventListCallsEachEntryInOrderAndSkipsBrokenOnes) {
     EXPECT_FALSE(a->activeSelf());
     auto lines = log.take();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].text, "event list call 1 (Recorder.missing): Recorder has no operation missing");
+    EXPECT_EQ(lines[0].text, "A: event list call 1 (Recorder.missing): Recorder has no operation missing")
+        << "the line names the object whose list fired";
 }
 
 // Scene data can wire a list that fires itself, directly or through other

@@ -89,6 +89,7 @@ TEST_F(SceneTest, UnknownScenesAreOneErrorLineAndChangeNothing) {
     EXPECT_FALSE(scenes.LoadScene(6));
     EXPECT_FALSE(scenes.LoadScene(-1));
     EXPECT_FALSE(scenes.LoadScene("missing/Nope.json"));
+    EXPECT_FALSE(scenes.LoadScene(fixtureDir() + "/scenes/Frist.json"));
     auto op = scenes.LoadSceneAsync("Nope");
     ASSERT_TRUE(op);
     EXPECT_TRUE(op->failed());
@@ -100,7 +101,10 @@ TEST_F(SceneTest, UnknownScenesAreOneErrorLineAndChangeNothing) {
                        "scene \"second\" is not in the build (did you mean \"Second\"?)",
                        "scene build index 6 is not in the build (it holds 6 scenes)",
                        "scene build index -1 is not in the build (it holds 6 scenes)",
-                       "scene file \"missing/Nope.json\" cannot be read", "scene \"Nope\" is not in the build"}));
+                       "scene file \"missing/Nope.json\" does not exist",
+                       "scene file \"" + fixtureDir() + "/scenes/Frist.json\" does not exist (did you mean \"" +
+                           fixtureDir() + "/scenes/First.json\"?)",
+                       "scene \"Nope\" is not in the build"}));
     EXPECT_EQ(scenes.GetActiveScene().name, "First");
     EXPECT_EQ(moments.size(), before);
 }

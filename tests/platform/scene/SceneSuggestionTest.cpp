@@ -81,10 +81,70 @@ TEST_F(SceneTest, MisspeltNamesGetTheNearestValidOne) {
          "typo.json: object A: field Tally.speed: unknown field (one of \"total\", \"enabled\")"},
         {"nothing near", R"({"name": "A", "components": [{"type": "Probe", "target": "@Elsewhere"}]})",
          "typo.json: object A: field Probe.target: reference \"@Elsewhere\" does not resolve"},
+        {"reference to an object under another parent",
+         R"({"name": "A", "components": [{"type": "Probe", "target": "@Holder/Leaf"}]})",
+         "typo.json: object A: field Probe.target: reference \"@Holder/Leaf\" does not resolve: \"Holder\" has no "
+         "child \"Leaf\" (did you mean \"@Holder/KidOne/Leaf\"?)"},
+        {"relative reference to an object under another parent",
+         R"({"name": "A", "children": [{"name": "Arm", "children": [{"name": "Hand"}]}],
+             "components": [{"type": "Probe", "target": "@./Hand"}]})",
+         "typo.json: object A: field Probe.target: reference \"@./Hand\" does not resolve (did you mean "
+         "\"@./Arm/Hand\"?)"},
+        {"template named as a component type", R"({"name": "A", "components": [{"type": "Spot"}]})",
+         "typo.json: object A: unknown component type \"Spot\"; it is a template: give the object \"template\": "
+         "\"Spot\""},
+        {"component entry with a misspelt type key", R"({"name": "A", "components": [{"typ": "Probe"}]})",
+         "typo.json: object A: components entry 0: field type: expects a component type name; \"typ\" is no key of "
+         "a component entry (did you mean \"type\"?)"},
+        {"siblings of the same name",
+         R"({"name": "A", "children": [{"name": "Spot"}, {"name": "Arm"}, {"name": "Spot"}]})",
+         "typo.json: object A: children 0 and 2 are both named \"Spot\"; a path reaches only the first (give "
+         "siblings different names)"},
+        {"many siblings, two of the same name",
+         [] {
+             std::string kids;
+             for (int i = 0; i < 20; ++i) kids += R"({"name": "C)" + std::to_string(i) + R"("}, )";
+             return R"({"name": "A", "children": [)" + kids + R"({"name": "C3"}]})";
+         }(),
+         "typo.json: object A: children 3 and 20 are both named \"C3\"; a path reaches only the first (give siblings "
+         "different names)"},
+        {"roots of the same name", R"({"name": "Counter"})",
+         "typo.json: objects 0 and 2 are both named \"Counter\"; a path reaches only the first (give siblings "
+         "different names)"},
     };
     for (const Case& c : cases) {
         Strings lines = loadText(*this, c.object + ", " + roots);
         EXPECT_EQ(lines, Strings{c.line}) << c.what;
+    }
+}
+
+// A file that is not valid JSON is one line: where the reader stopped, its
+// words, and the slip a hand-written file most likely has there.
+TEST_F(SceneTest, ABrokenFileNamesTheLikelySlip) {
+    struct Case {
+        const char* text;
+        std::string end; // how the one line ends
+    } cases[] = {
+        {R"({"objects": [{"name": "A" "tag": "B"}]})", "expected '}' (a comma missing before it?)"},
+        {R"({"objects": [{"name": "A"} {"name": "B"}]})", "expected ']' (a comma missing before it?)"},
+        {R"({"objects": [{"name": "A", "position": [1 2 3]}]})", "expected ']' (a comma missing before it?)"},
+        {R"({"objects": [{"name": "A",}]})", "expected string literal (a comma too many before it?)"},
+        {R"({"objects": [{"name": "A"},]})", "or a literal (a comma too many before it?)"},
+        {R"({"objects": [{"name" "A"}]})", "expected ':' (a colon missing before it?)"},
+        {R"({"objects": [{"name": "A"})", "expected ']' (a closing bracket missing at the end?)"},
+        {R"({"objects": [{"name": "A", "active": flase}]})", "last read: '\"active\": fl'"},
+    };
+    for (const Case& c : cases) {
+        Scene& scene = ctx.addScene("Broken", -1);
+        scenes.reader().loadSceneText(scene, c.text, "broken.json");
+        Strings lines = errors();
+        ASSERT_EQ(lines.size(), 1u) << c.text;
+        EXPECT_EQ(lines[0].rfind("broken.json: not valid JSON: parse error at line 1, column ", 0), 0u) << lines[0];
+        EXPECT_TRUE(lines[0].size() >= c.end.size() &&
+                    lines[0].compare(lines[0].size() - c.end.size(), c.end.size(), c.end) == 0)
+            << lines[0] << "\n  should end with: " << c.end;
+        EXPECT_TRUE(scene.roots().empty()) << c.text;
+        ctx.unloadScene(scene);
     }
 }
 
