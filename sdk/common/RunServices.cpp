@@ -20,7 +20,7 @@ GameObject* spawnTemplate(Context& ctx, const std::string& name, GameObject* par
         return spawner->spawn(ctx, name, parent, why);
     // The scene manager reports a template it cannot read with its own line.
     GameObject* made = ctx.get<SceneManager>().instantiate(name, parent);
-    if (!made) why = "the template cannot be read";
+    if (!made) why = "no copy of the template was made (the line before says why)";
     return made;
 }
 
