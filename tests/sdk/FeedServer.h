@@ -117,18 +117,7 @@ private:
     }
 
     void serve() {
-        std::vector<std::thread> answers;
-        while (!stop_) {
-            pollfd p{listener_, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            int fd = ::accept(listener_, nullptr, nullptr);
-            if (fd < 0) continue;
-            answers.emplace_back([this, fd] {
-                answer(fd);
-                ::close(fd);
-            });
-        }
-        for (auto& t : answers) t.join();
+        acceptUntilStopped(listener_, stop_, [this](int fd) { answer(fd); });
     }
 
     int listener_ = -1;

@@ -6,7 +6,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <poll.h>
+
+#include <atomic>
 #include <cstdint>
+#include <thread>
+#include <vector>
 
 namespace gw::test {
 
@@ -41,6 +46,25 @@ inline int connectToLoopback(int port) {
     if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return fd;
     if (fd >= 0) ::close(fd);
     return -1;
+}
+
+// Accepts connections on `listener` until `stop`, each answered on a thread
+// of its own by `answer(fd)`; the connection is closed after the answer, and
+// every answer has ended when this returns.
+template <class Answer>
+void acceptUntilStopped(int listener, const std::atomic<bool>& stop, Answer answer) {
+    std::vector<std::thread> answers;
+    while (!stop) {
+        pollfd p{listener, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0) continue;
+        int fd = ::accept(listener, nullptr, nullptr);
+        if (fd < 0) continue;
+        answers.emplace_back([&answer, fd] {
+            answer(fd);
+            ::close(fd);
+        });
+    }
+    for (auto& t : answers) t.join();
 }
 
 } // namespace gw::test

@@ -308,25 +308,16 @@ public:
 
 private:
     void serve() {
-        std::vector<std::thread> answers;
-        while (!stop_) {
-            pollfd p{listener_, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
-            int fd = ::accept(listener_, nullptr, nullptr);
-            if (fd < 0) continue;
-            answers.emplace_back([this, fd] {
-                std::string request;
-                char buffer[1024];
-                while (request.find("\r\n\r\n") == std::string::npos) {
-                    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-                    if (n <= 0) break;
-                    request.append(buffer, std::size_t(n));
-                }
-                answer_(fd, stop_);
-                ::close(fd);
-            });
-        }
-        for (auto& t : answers) t.join();
+        test::acceptUntilStopped(listener_, stop_, [this](int fd) {
+            std::string request;
+            char buffer[1024];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                request.append(buffer, std::size_t(n));
+            }
+            answer_(fd, stop_);
+        });
     }
 
     Answer answer_;
