@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: play test fuzz reference
+.PHONY: play test fuzz reference web serve-web web-test
 
 play:
 	scripts/install-deps
@@ -27,3 +27,29 @@ fuzz:
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --preset fuzz -j $(JOBS) --timeout $$(( $(FUZZ_SECONDS) + 300 ))
+
+# The browser build (WebAssembly + WebGL2, Debian's emscripten) into build/web/. The first run installs
+# the toolchain and builds the libraries from Debian's source packages (scripts/install-web-deps).
+WEB_JOBS ?= $(shell j=$(JOBS); [ $$j -gt 6 ] && j=6; echo $$j)
+web:
+	scripts/install-web-deps
+	cmake --preset web
+	cmake --build --preset web -j $(WEB_JOBS)
+
+# Serves build/web/ on 127.0.0.1:$(WEB_PORT) (cross-origin isolated, as its threads need) and the studio's
+# sample site, readable from the page, on 127.0.0.1:$(STUDIO_PORT) (the game's default studio address).
+WEB_PORT ?= 8000
+STUDIO_PORT ?= 8080
+serve-web:
+	scripts/install-deps
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS) --target studio-server
+	scripts/serve-web $(WEB_PORT) $(STUDIO_PORT)
+
+# Plays the browser build in headless Chromium and runs the console scenarios on its console build under
+# Node (the CTests labelled web; they skip while build/web is missing).
+web-test:
+	scripts/install-deps
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS)
+	ctest --preset dev -L web -j 2

@@ -3,11 +3,10 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/AudioDevice.h"
+#include "platform/render/FrameLoop.h"
 #include "platform/render/PlayerInput.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
-
-#include <algorithm>
 
 namespace gw {
 
@@ -49,24 +48,23 @@ bool GameView::shot(Context& ctx, const std::string& path, std::string& why) {
 }
 
 int GameView::run(AppHost& host) {
-    double last = window_->seconds();
-    bool open = true;
-    while (open && !host.ctx().app().quitRequested()) {
+    // In the browser the loop outlives this call: `this` and `host` must (main keeps them for good).
+    return runFrameLoop(*window_, [this, &host](double dt) {
+        if (host.ctx().app().quitRequested()) return false;
         Context& ctx = host.ctx();
         if (&ctx != lastRun_) input_->reset(), lastRun_ = &ctx;
         Vec2 screen{float(window_->width()), float(window_->height())};
+        bool open = true;
         window_->poll([&](const WindowEvent& e) {
             if (e.kind == WindowEvent::Kind::Quit) open = false;
             if (input_->apply(ctx, e, screen) && audio_) audio_->mixer().playOneShot("click", 0.6f);
         });
+        if (!open) return false;
         input_->endOfEvents(ctx);
-        double now = window_->seconds();
-        double dt = std::clamp(now - last, 1e-4, 0.1);
-        last = now;
         host.frame(dt);
         present(host.ctx());
-    }
-    return 0;
+        return true;
+    });
 }
 
 } // namespace gw

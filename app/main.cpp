@@ -40,7 +40,10 @@ int main(int argc, char** argv) {
     if (options->reference) return gw::writeComponentReference(options->referenceFile, std::cout, std::cerr);
     // A windowed or offscreen run opens its window first; when it cannot, one
     // error line says why and the run goes on headless.
-    gw::Log viewLog; // the renderer's own lines (pictures, fonts), on standard error
+    // The log and the host live on the heap, as the view does: in the browser, main hands the frame
+    // loop over to the page and never returns, and the stack it leaves behind is not kept.
+    auto viewLogOwner = std::make_unique<gw::Log>();
+    gw::Log& viewLog = *viewLogOwner; // the renderer's own lines (pictures, fonts), on standard error
     viewLog.setEcho(true);
     std::unique_ptr<gw::GameView> view;
     if (!options->headless) {
@@ -66,7 +69,8 @@ int main(int argc, char** argv) {
         }
         in = &file;
     }
-    gw::AppHost host(*options, settings);
+    auto hostOwner = std::make_unique<gw::AppHost>(*options, settings);
+    gw::AppHost& host = *hostOwner;
     host.log().setEcho(true);
     for (auto& line : settingsLog.take()) line.error ? host.log().error(line.text) : host.log().info(line.text);
     if (windowed) {

@@ -1,10 +1,15 @@
 # Project-wide helpers: warnings, the source root on the include path, and the
 # way executables link component libraries.
 
+# Shared natively; the browser build makes archives (cmake/Web.cmake).
+if(NOT DEFINED GW_LIBRARY_KIND)
+  set(GW_LIBRARY_KIND SHARED)
+endif()
+
 function(gw_library name)
   # gw_library(NAME SOURCES ... DEPS ...)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} SHARED ${ARG_SOURCES})
+  add_library(${name} ${GW_LIBRARY_KIND} ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -17,7 +22,9 @@ endfunction()
 # keep every library they name even when no symbol of it is referenced.
 # Called on every library of ours and on every executable.
 function(gw_link_components target)
-  target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+  if(NOT EMSCRIPTEN)
+    target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+  endif()
 endfunction()
 
 # Every library that holds component types, lowest layer first.

@@ -1,18 +1,12 @@
-// App services. Opening a URL never goes through a shell: the desktop's opener
-// is started with an argument vector, and only http and https addresses, and
-// the store links of the platform's own stores, are accepted.
+// App services. Only http and https addresses, and the store links of the
+// platform's own stores, are opened (BrowserLaunch.h hands them on).
 #include "platform/core/App.h"
 
+#include "platform/core/BrowserLaunch.h"
 #include "platform/core/Log.h"
-
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cctype>
-#include <thread>
-
-extern char** environ;
 
 namespace gw {
 
@@ -73,13 +67,7 @@ void App::OpenURL(const std::string& given) {
         log_.info("store link " + url + " is for the store app, which this desktop does not have");
         return;
     }
-    pid_t pid = 0;
-    char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        log_.error("cannot start xdg-open to open " + url);
-        return;
-    }
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    launchInBrowser(url, log_);
 }
 
 std::vector<std::string> App::takeOpenedUrls() {

@@ -4,6 +4,7 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/LastingStorage.h"
 
 #include <nlohmann/json.hpp>
 
@@ -77,6 +78,7 @@ PlayerPrefs::PlayerPrefs(Context& ctx)
     : PlayerPrefs(ctx.config().prefsPath.empty() ? defaultPath() : ctx.config().prefsPath, ctx.log()) {}
 
 PlayerPrefs::PlayerPrefs(std::string path, Log& log) : path_(std::move(path)), log_(log) {
+    prefsOpened(*this);
     removeStaleTemporaries(path_);
     std::error_code ec;
     if (!fs::exists(path_, ec)) return;
@@ -151,8 +153,11 @@ bool PlayerPrefs::Save() {
     }
     syncDirectory(target.parent_path());
     dirty_ = false;
+    prefsSaved();
     return true;
 }
+
+PlayerPrefs::~PlayerPrefs() { prefsClosed(*this); }
 
 std::string PlayerPrefs::defaultPath() {
     const char* data = std::getenv("XDG_DATA_HOME");

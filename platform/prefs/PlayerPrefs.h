@@ -17,6 +17,9 @@ public:
     // corrupt one is reported in an error line and treated as empty.
     PlayerPrefs(std::string path, Log& log);
     explicit PlayerPrefs(Context& ctx); // the run's file (RunConfig::prefsPath)
+    ~PlayerPrefs();
+    PlayerPrefs(const PlayerPrefs&) = delete;
+    PlayerPrefs& operator=(const PlayerPrefs&) = delete;
 
     int GetInt(const std::string& key, int defaultValue = 0) const;
     void SetInt(const std::string& key, int value);

@@ -96,6 +96,8 @@ double Window::seconds() const {
     return double(SDL_GetPerformanceCounter() - impl_->start) / double(SDL_GetPerformanceFrequency());
 }
 
+void Window::resize(int width, int height) { SDL_SetWindowSize(impl_->window, width, height); }
+
 void Window::poll(const std::function<void(const WindowEvent&)>& handle) {
     // Pointer positions come in window points; the framebuffer may have more pixels.
     int ww = 1, wh = 1;

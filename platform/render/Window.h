@@ -42,6 +42,8 @@ public:
     // Framebuffer size in pixels.
     int width() const;
     int height() const;
+    // Another framebuffer size (the browser's canvas following its page).
+    void resize(int width, int height);
     void swap();
     bool offscreen() const { return offscreen_; }
     // Seconds since the window opened, from a monotonic high-resolution clock.

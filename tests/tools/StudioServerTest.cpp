@@ -181,6 +181,32 @@ TEST_F(StudioServerTest, FaultFlagsMakeTheirFaults) {
     }
 }
 
+// --cors lets a page of another origin read every answer, errors too; --isolate serves the browser
+// game's page cross-origin isolated. Neither header is sent without its flag.
+TEST_F(StudioServerTest, HeaderFlagsAddTheirHeadersToEveryAnswer) {
+    struct Case {
+        std::vector<std::string> flags;
+        std::string allowOrigin, opener, embedder;
+    } cases[] = {
+        {{}, "", "", ""},
+        {{"--cors"}, "*", "", ""},
+        {{"--isolate"}, "", "same-origin", "require-corp"},
+        {{"--cors", "--isolate"}, "*", "same-origin", "require-corp"},
+    };
+    for (const auto& c : cases) {
+        test::StudioServerProcess server(root.string(), c.flags);
+        ASSERT_TRUE(server.running()) << server.failure();
+        for (const char* target : {"/feed.xml", "/missing.txt"}) {
+            Answer a = rawGet(server.port(), target);
+            EXPECT_EQ(a.header("Access-Control-Allow-Origin"), c.allowOrigin) << target;
+            EXPECT_EQ(a.header("Cross-Origin-Opener-Policy"), c.opener) << target;
+            EXPECT_EQ(a.header("Cross-Origin-Embedder-Policy"), c.embedder) << target;
+        }
+    }
+    test::StudioServerProcess valued(root.string(), {"--cors=yes"});
+    EXPECT_FALSE(valued.running());
+}
+
 TEST_F(StudioServerTest, StopsCleanlyWhileAnswersAreDelayed) {
     for (auto flags :
          {std::vector<std::string>{"--delay-ms", "60000"}, std::vector<std::string>{"--cut", "--delay-ms", "60000"}}) {

@@ -14,6 +14,9 @@ const char* const usageText =
     "  --status CODE            answer every request with status CODE\n"
     "  --cut                    close every connection without an answer\n"
     "  --chunked                send files in chunks, without a Content-Length\n"
+    "  --cors                   let a page of another origin read the answers (Access-Control-Allow-Origin: *)\n"
+    "  --isolate                serve a page cross-origin isolated (COOP same-origin, COEP require-corp), as\n"
+    "                           the browser game's threads need\n"
     "  --route-status PATH=CODE answer requests for PATH with status CODE (repeatable)\n"
     "  --redirect PATH=LOCATION answer requests for PATH with a 302 to LOCATION (repeatable)\n"
     "In .xml and .json files the text {{BASE}} is replaced by the server's base URL.\n";
@@ -63,12 +66,15 @@ std::optional<ServerOptions> parseOptions(const std::vector<std::string>& args, 
             return true;
         };
 
-        if (arg == "--cut" || arg == "--chunked") {
+        if (arg == "--cut" || arg == "--chunked" || arg == "--cors" || arg == "--isolate") {
             if (inlineValue) {
                 error = arg + " takes no value";
                 return std::nullopt;
             }
-            (arg == "--cut" ? options.cut : options.chunked) = true;
+            (arg == "--cut"       ? options.cut
+             : arg == "--chunked" ? options.chunked
+             : arg == "--cors"    ? options.cors
+                                  : options.isolate) = true;
         } else if (arg == "--port") {
             if (!takeValue()) return std::nullopt;
             if (!toInt(value, 0, 65535, options.port)) {

@@ -16,6 +16,8 @@ struct ServerOptions {
     int status = 0;                              // nonzero: answer every request with this status
     bool cut = false;                            // close every connection without an answer
     bool chunked = false;                        // send files without a length, in chunks
+    bool cors = false;                           // let pages of any origin read the answers (GET)
+    bool isolate = false;                        // cross-origin isolation headers (the browser game's page)
     std::map<std::string, int> routeStatus;      // path -> status
     std::map<std::string, std::string> redirect; // path -> Location
 };

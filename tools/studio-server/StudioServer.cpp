@@ -36,6 +36,9 @@ const char* contentTypeFor(const std::filesystem::path& file) {
     if (ext == ".jpg" || ext == ".jpeg") return "image/jpeg";
     if (ext == ".html" || ext == ".htm") return "text/html; charset=utf-8";
     if (ext == ".txt") return "text/plain; charset=utf-8";
+    if (ext == ".js") return "text/javascript; charset=utf-8";
+    if (ext == ".wasm") return "application/wasm";
+    if (ext == ".webmanifest") return "application/manifest+json";
     return "application/octet-stream";
 }
 
@@ -96,6 +99,13 @@ struct StudioServer::Impl {
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port); }
 
     void answer(const httplib::Request& req, httplib::Response& res) {
+        // On every answer, errors included: a page must be able to read why a feed failed.
+        if (options.cors) res.set_header("Access-Control-Allow-Origin", "*");
+        if (options.isolate) {
+            res.set_header("Cross-Origin-Opener-Policy", "same-origin");
+            res.set_header("Cross-Origin-Embedder-Policy", "require-corp");
+            res.set_header("Cross-Origin-Resource-Policy", "same-origin");
+        }
         if (!waitDelay()) {
             plainAnswer(res, 503);
             return;
