@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 # The runner starts "$bin ARGS...": a small launcher puts Node in front.
 cat >"$work/groundwork" <<LAUNCH
 #!/bin/sh
-NODE_PATH=/usr/share/nodejs exec node --no-experimental-fetch "$console" "\$@"
+NODE_PATH=/usr/share/nodejs exec timeout 600 node --no-experimental-fetch "$console" "\$@"
 LAUNCH
 chmod +x "$work/groundwork"
 exec "$here/../scenarios/run-scenario.sh" "$work/groundwork" "$script"
