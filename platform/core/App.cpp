@@ -70,6 +70,8 @@ void App::OpenURL(const std::string& given) {
     launchInBrowser(url, log_);
 }
 
+bool App::canQuit() const { return platformCanQuit; }
+
 std::vector<std::string> App::takeOpenedUrls() {
     std::vector<std::string> out;
     out.swap(opened_);

@@ -34,6 +34,8 @@ public:
     void OpenURL(const std::string& url);
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
+    // Whether the app can end itself at all (a page cannot: its player closes the tab).
+    bool canQuit() const;
 
     RuntimePlatform platform() const { return settings_.platform; }
     const std::string& applicationIdentifier() const { return settings_.applicationIdentifier; }

@@ -23,9 +23,9 @@ Button* PlayerInput::apply(Context& ctx, const WindowEvent& e, Vec2 screen) {
         ctx.get<Input>().pressKey(e.key);
         break;
     case WindowEvent::Kind::KeyUp: held_.erase(e.key); break;
-    case WindowEvent::Kind::PointerDown: ctx.get<UiPointer>().down(e.position, screen); break;
-    case WindowEvent::Kind::PointerMove: ctx.get<UiPointer>().move(e.position, screen); break;
-    case WindowEvent::Kind::PointerUp: return ctx.get<UiPointer>().up(e.position, screen);
+    case WindowEvent::Kind::PointerDown: ctx.get<UiPointer>().down(e.position, screen, e.pointer); break;
+    case WindowEvent::Kind::PointerMove: ctx.get<UiPointer>().move(e.position, screen, e.pointer); break;
+    case WindowEvent::Kind::PointerUp: return ctx.get<UiPointer>().up(e.position, screen, e.pointer);
     case WindowEvent::Kind::Quit: break;
     }
     return nullptr;

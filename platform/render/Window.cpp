@@ -118,15 +118,28 @@ void Window::poll(const std::function<void(const WindowEvent&)>& handle) {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button != SDL_BUTTON_LEFT) continue;
+            // A touch screen's fingers come as finger events, each its own pointer, and as
+            // mouse events made from the first finger: those are left out.
+            if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) continue;
             out.kind = e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Kind::PointerDown : WindowEvent::Kind::PointerUp;
             out.position = at(e.button.x, e.button.y);
             break;
         case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) continue;
             out.kind = WindowEvent::Kind::PointerMove;
             out.position = at(e.motion.x, e.motion.y);
             break;
-        default: continue; // touches arrive as SDL's mouse events too
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+            out.kind = e.type == SDL_FINGERDOWN ? WindowEvent::Kind::PointerDown
+                       : e.type == SDL_FINGERUP ? WindowEvent::Kind::PointerUp
+                                                : WindowEvent::Kind::PointerMove;
+            // Finger positions are shares of the window; pointer 0 stays the mouse's.
+            out.position = Vec2{e.tfinger.x * float(width()), float(height()) * (1.0f - e.tfinger.y)};
+            out.pointer = 1 + int(e.tfinger.fingerId & 0xffff);
+            break;
+        default: continue;
         }
         handle(out);
     }

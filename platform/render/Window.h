@@ -27,6 +27,7 @@ struct WindowEvent {
     Kind kind = Kind::Quit;
     std::string key; // "Escape", "Space", "Return", "A", "Up", ... (SDL's key names)
     Vec2 position;   // pointer, in framebuffer pixels, origin at the bottom left
+    int pointer = 0; // which: 0 the mouse, 1 and up the fingers of a touch screen
 };
 
 class Window {

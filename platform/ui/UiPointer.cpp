@@ -52,27 +52,34 @@ Component* UiPointer::hit(Vec2 p, Vec2 screen, bool& caught, Vec2* offset) const
     return nullptr;
 }
 
-bool UiPointer::down(Vec2 p, Vec2 screen) {
+bool UiPointer::down(Vec2 p, Vec2 screen, int pointer) {
     bool caught = false;
     Vec2 offset;
     Component* target = hit(p, screen, caught, &offset);
-    held_ = target;
-    if (auto* j = dynamic_cast<Joystick*>(target)) j->grab(offset);
+    auto* j = dynamic_cast<Joystick*>(target);
+    // A joystick follows one finger at a time: a second one on it holds nothing.
+    for (auto& [other, held] : held_)
+        if (j && other != pointer && held.get() == j) target = nullptr, j = nullptr;
+    held_[pointer] = target;
+    if (j) j->grab(offset);
     return caught;
 }
 
-void UiPointer::move(Vec2 p, Vec2 screen) {
-    auto* j = dynamic_cast<Joystick*>(held_.get());
+void UiPointer::move(Vec2 p, Vec2 screen, int pointer) {
+    auto found = held_.find(pointer);
+    auto* j = found == held_.end() ? nullptr : dynamic_cast<Joystick*>(found->second.get());
     if (!j) return;
     for (const UiNode& n : layoutWidgets(ctx_, screen))
         if (n.object == &j->gameObject()) return j->drag(offsetIn(n.rect, p));
     j->release(); // the joystick left the screen
-    held_.reset();
+    held_.erase(found);
 }
 
-Button* UiPointer::up(Vec2 p, Vec2 screen) {
-    Component* was = held_.get();
-    held_.reset();
+Button* UiPointer::up(Vec2 p, Vec2 screen, int pointer) {
+    auto found = held_.find(pointer);
+    if (found == held_.end()) return nullptr;
+    Component* was = found->second.get();
+    held_.erase(found);
     if (auto* j = dynamic_cast<Joystick*>(was)) {
         j->release();
         return nullptr;
@@ -84,7 +91,11 @@ Button* UiPointer::up(Vec2 p, Vec2 screen) {
     return b;
 }
 
-const Button* UiPointer::heldButton() const { return dynamic_cast<const Button*>(held_.get()); }
+const Button* UiPointer::heldButton() const {
+    for (const auto& [pointer, held] : held_)
+        if (auto* b = dynamic_cast<const Button*>(held.get())) return b;
+    return nullptr;
+}
 
 bool buttonTakesPress(const Context& ctx, const Button& button) {
     if (!button.isActiveAndEnabled() || !button.interactable) return false;

@@ -1,4 +1,4 @@
-// A player's pointer (mouse or one finger) on the widgets: a button is
+// A player's pointers (the mouse, or each finger on a touch screen) on the widgets: a button is
 // pressed when the pointer goes down and comes up on it, the topmost widget
 // under the pointer catching the press first; a canvas group that blocks
 // presses, a hidden or a non-interactable button take none. A press that
@@ -8,6 +8,8 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+
+#include <map>
 
 namespace gw {
 
@@ -22,13 +24,15 @@ public:
 
     // Pointer positions are pixels of a screen of `screen` size, origin at the
     // bottom left, y up. `down` returns whether a widget caught the pointer
-    // (so the press does not also reach the game world).
-    bool down(Vec2 position, Vec2 screen);
-    void move(Vec2 position, Vec2 screen);
+    // (so the press does not also reach the game world). `pointer` tells
+    // fingers apart: each holds its own button or joystick, so one finger
+    // walks while another presses.
+    bool down(Vec2 position, Vec2 screen, int pointer = 0);
+    void move(Vec2 position, Vec2 screen, int pointer = 0);
     // Returns the button pressed by this release, or null.
-    Button* up(Vec2 position, Vec2 screen);
+    Button* up(Vec2 position, Vec2 screen, int pointer = 0);
 
-    // The button held down now (drawn in its pressed tint), or null.
+    // A button held down now (drawn in its pressed tint), or null.
     const Button* heldButton() const;
 
 private:
@@ -37,7 +41,7 @@ private:
     Component* hit(Vec2 position, Vec2 screen, bool& caught, Vec2* offset = nullptr) const;
 
     Context& ctx_;
-    Ref<Component> held_;
+    std::map<int, Ref<Component>> held_; // by pointer
 };
 
 // Whether the button would take a press now: active, enabled, interactable

@@ -45,9 +45,11 @@ const yellow = ([r, g, b]) => r > 200 && g > 140 && b < 100;
 const dark = ([r, g, b]) => r < 60 && g < 60 && b < 70;
 const grey = ([r, g, b]) => r > 110 && Math.abs(r - g) < 25 && Math.abs(g - b) < 30;
 const pictures = {
-  consent: [[603, 405, yellow, "the Continue button"], [180, 300, dark, "the consent panel"],
-            [480, 156, yellow, "the title's rule"]],
-  menu: [[480, 276, yellow, "the PLAY button"], [400, 300, yellow, "the PLAY button"], [860, 20, ([r, g, b]) => b > 60 && b < 140 && b > r, "the Exit button"]],
+  // The page has no Quit button (a tab is closed, not quit): Continue stands in the middle alone.
+  consent: [[480, 405, yellow, "the Continue button, in the middle"], [180, 300, dark, "the consent panel"],
+            [480, 156, yellow, "the title's rule"], [300, 405, dark, "the panel where Quit would be"]],
+  menu: [[480, 276, yellow, "the PLAY button"], [400, 300, yellow, "the PLAY button"],
+         [860, 20, ([r, g, b]) => !(b > 60 && b < 140 && b > r + 15), "the sky where no Exit button is"]],
   select: [[160, 165, yellow, "level 1's card"], [337, 160, ([r, g, b]) => r > 40 && r < 90 && b > r, "level 2's locked card"]],
   level: [[600, 260, grey, "the site's ground"], [895, 47, ([r, g, b]) => r > 200 && g > 200, "the pause button's bars"],
           [908, 47, ([r, g, b]) => b > 60 && b < 140 && b > r, "the pause button"]],
@@ -92,7 +94,7 @@ try {
   if (await waitFor("consent", 60)) {
     const firstFrame = await page.evaluate(() => self.gwFirstFrame || 0);
     console.log(`web: first frame ${Math.round(firstFrame)} ms after the page started loading`);
-    await page.mouse.click(603, 405); // Continue
+    await page.mouse.click(480, 405); // Continue
   }
   if (!failures.length && await waitFor("menu", 60)) await page.mouse.click(480, 276); // PLAY
   if (!failures.length && await waitFor("select", 20)) await page.mouse.click(180, 180); // Level 1

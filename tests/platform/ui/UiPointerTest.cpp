@@ -123,5 +123,33 @@ TEST_F(UiPointerTest, TheJoystickKnobIsTheMovementAndLettingGoStops) {
     EXPECT_EQ(input.move, (Vec2{0, 0}));
 }
 
+// Two fingers at once: one walks with the joystick while the other presses a button; a finger that
+// comes down on the joystick another finger holds takes nothing from it.
+TEST_F(UiPointerTest, FingersEachHoldTheirOwnWidget) {
+    GameObject& o = *ctx.attach(ctx.newObject("Stick"), canvas, nullptr);
+    auto* rect = o.addComponent<RectTransform>();
+    rect->size = {200, 200};
+    rect->anchoredPosition = {-400, 0};
+    o.addComponent<Joystick>();
+    GameObject& b = widget("Jump", nullptr, {100, 100});
+    b.getComponent<RectTransform>()->anchoredPosition = {400, 0};
+    Input& input = ctx.get<Input>();
+    const Vec2 stick{kCentre.x - 400, kCentre.y}, button{kCentre.x + 400, kCentre.y};
+
+    EXPECT_TRUE(pointer.down({stick.x + 50, stick.y}, kScreen, 1));
+    EXPECT_FLOAT_EQ(input.move.x, 0.5f);
+    EXPECT_TRUE(pointer.down(button, kScreen, 2));
+    EXPECT_NE(pointer.heldButton(), nullptr);
+    pointer.move({stick.x, stick.y + 100}, kScreen, 1);
+    EXPECT_FLOAT_EQ(input.move.y, 1) << "the first finger still drives the joystick";
+    EXPECT_EQ(pointer.up(button, kScreen, 2), b.getComponent<Button>()) << "the second finger pressed it";
+    EXPECT_FLOAT_EQ(input.move.y, 1) << "lifting the other finger leaves the joystick held";
+    pointer.down({stick.x - 50, stick.y}, kScreen, 3); // a third finger on the held joystick
+    pointer.up({stick.x - 50, stick.y}, kScreen, 3);
+    EXPECT_FLOAT_EQ(input.move.y, 1);
+    EXPECT_EQ(pointer.up({stick.x, stick.y + 100}, kScreen, 1), nullptr);
+    EXPECT_EQ(input.move, (Vec2{0, 0}));
+}
+
 } // namespace
 } // namespace gw
