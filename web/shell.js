@@ -4,7 +4,9 @@
 (function () {
   const status = document.getElementById("status");
   const canvas = document.getElementById("canvas");
-  const say = (text) => { status.textContent = text; };
+  // The status line: loading progress, or a note that stays a while (storage refused).
+  let note = "";
+  const say = (text) => { status.textContent = text || note; };
 
   // No WebGL2: one line instead of a blank canvas, and nothing else is loaded.
   if (!document.createElement("canvas").getContext("webgl2")) {
@@ -69,8 +71,9 @@
           // Private mode, quota, storage switched off: play on with progress in memory, and say so once.
           storageKept = false;
           console.error("error: the browser refused its storage (" + err + "); progress is kept only until the page closes");
-          say("This browser keeps no storage for the page: progress lasts until the page closes.");
-          setTimeout(() => say(""), 6000);
+          note = "This browser keeps no storage for the page: progress lasts until the page closes.";
+          say(note);
+          setTimeout(() => { note = ""; say(""); }, 8000);
         }
         Module.removeRunDependency("gw-storage");
       });

@@ -120,6 +120,66 @@ try {
     console.log(`web: walking changed ${Math.round((100 * changed) / total)}% of the site's picture`);
     if (changed < total * 0.05) failures.push("walking with W did not move the picture");
   }
+  if (!failures.length) {
+    // The consent given was kept in the browser's storage: after a reload the consent screen moves on
+    // by itself to the main menu.
+    await page.reload({ waitUntil: "load" });
+    if (await waitFor("menu", 90)) console.log("web: after a reload the kept consent led to the main menu by itself");
+  }
+  // Bad input: a browser without WebGL2, and one that refuses the page its storage.
+  const status = async (patch) => {
+    const other = await browser.newPage();
+    await other.setViewport({ width: W, height: H });
+    await other.evaluateOnNewDocument(patch);
+    const lines = [];
+    other.on("console", (m) => lines.push(m.text()));
+    await other.goto(pageUrl + query, { waitUntil: "load" });
+    let text = "";
+    for (let i = 0; i < 40; i++) {
+      text = await other.$eval("#status", (e) => e.textContent);
+      if (/WebGL2|storage/.test(text)) break;
+      await new Promise((r) => setTimeout(r, 250));
+    }
+    return { other, text, lines };
+  };
+  {
+    const { other, text } = await status(() => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === "webgl2" ? null : get.call(this, kind, ...rest);
+      };
+    });
+    if (text !== "Groundwork needs WebGL2, which this browser does not offer.")
+      failures.push(`without WebGL2 the page said "${text}"`);
+    const loaded = await other.evaluate(() => !!document.querySelector('script[src="groundwork.js"]'));
+    if (loaded) failures.push("without WebGL2 the page still loaded the game");
+    await other.close();
+  }
+  {
+    const { other, text, lines } = await status(() => {
+      Object.defineProperty(window, "indexedDB", { get() { throw new Error("storage refused"); } });
+    });
+    if (!/progress lasts until the page closes/.test(text)) failures.push(`with storage refused the page said "${text}"`);
+    if (lines.filter((l) => /refused its storage/.test(l)).length !== 1)
+      failures.push("with storage refused the console did not say so exactly once");
+    await other.close();
+    if (!failures.length) console.log("web: no WebGL2 and refused storage each said so in one line");
+  }
+  {
+    // A feed the browser blocks (another origin that sends no CORS header: the page's own server under
+    // another name) ends in the very line a refused connection gives natively.
+    const blocked = new URL(pageUrl);
+    blocked.hostname = "localhost";
+    const other = await browser.newPage();
+    const lines = [];
+    other.on("console", (m) => lines.push(m.text()));
+    await other.goto(pageUrl + `?studio-url=${encodeURIComponent(blocked.origin)}`, { waitUntil: "load" });
+    const want = `Tovik icon ERROR: cannot connect to localhost:${blocked.port}`;
+    for (let i = 0; i < 120 && !lines.some((l) => l.includes(want)); i++) await new Promise((r) => setTimeout(r, 250));
+    if (!lines.some((l) => l.includes(want))) failures.push(`a blocked feed did not log "${want}"`);
+    else console.log(`web: a feed blocked by the browser logged "${want}"`);
+    await other.close();
+  }
 } catch (e) {
   failures.push("test error: " + e.message);
 } finally {
