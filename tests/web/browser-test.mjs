@@ -53,6 +53,7 @@ const pictures = {
   select: [[160, 165, yellow, "level 1's card"], [337, 160, ([r, g, b]) => r > 40 && r < 90 && b > r, "level 2's locked card"]],
   level: [[600, 260, grey, "the site's ground"], [895, 47, ([r, g, b]) => r > 200 && g > 200, "the pause button's bars"],
           [908, 47, ([r, g, b]) => b > 60 && b < 140 && b > r, "the pause button"]],
+  paused: [[350, 230, yellow, "the Resume button"], [480, 140, dark, "the pause panel"]],
 };
 const failures = [];
 const check = (name, pic) => pictures[name].filter(([x, y, ok]) => !ok(pic.at(x, y)));
@@ -119,6 +120,34 @@ try {
     }
     console.log(`web: walking changed ${Math.round((100 * changed) / total)}% of the site's picture`);
     if (changed < total * 0.05) failures.push("walking with W did not move the picture");
+  }
+  if (!failures.length) {
+    // Two fingers: one drags the joystick forward and holds it, the other taps the pause button.
+    const touch = await page.target().createCDPSession();
+    const send = (type, points) => touch.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+    const stick = { x: 127, y: 412, id: 1 }, walk = { x: 127, y: 340, id: 1 }, pause = { x: 908, y: 47, id: 2 };
+    const before = await shot("touch-before");
+    await send("touchStart", [stick]);
+    await send("touchMove", [walk]);
+    await new Promise((r) => setTimeout(r, 1000));
+    await send("touchStart", [walk, pause]);
+    await new Promise((r) => setTimeout(r, 150));
+    await send("touchEnd", [walk]); // the second finger lifts: a tap on pause
+    await new Promise((r) => setTimeout(r, 600));
+    await send("touchEnd", []);
+    await new Promise((r) => setTimeout(r, 500));
+    const after = await shot("touch-paused");
+    // The pause panel is up, and the site beside it moved: the first finger walked.
+    const missing = check("paused", after);
+    if (missing.length) failures.push("two fingers: no pause panel: " + missing.map(([x, y, , w]) => `${w} at ${x},${y}`).join(", "));
+    let changed = 0, total = 0;
+    for (let y = 100; y < 440; y += 4) for (let x = 0; x < 230; x += 4) {
+      total++;
+      const a = before.at(x, y), b = after.at(x, y);
+      if (Math.abs(a[0] - b[0]) + Math.abs(a[1] - b[1]) + Math.abs(a[2] - b[2]) > 30) changed++;
+    }
+    if (changed < total * 0.05) failures.push("two fingers: the joystick finger did not walk");
+    if (!failures.length) console.log("web: two fingers at once walked with the joystick and pressed pause");
   }
   if (!failures.length) {
     // The consent given was kept in the browser's storage: after a reload the consent screen moves on
