@@ -43,7 +43,7 @@ STUDIO_PORT ?= 8080
 serve-web:
 	scripts/install-deps
 	cmake --preset dev
-	cmake --build --preset dev -j $(JOBS) --target studio-server
+	cmake --build --preset dev -j $(WEB_JOBS) --target studio-server
 	scripts/serve-web $(WEB_PORT) $(STUDIO_PORT)
 
 # Plays the browser build in headless Chromium and runs the console scenarios on its console build under
@@ -51,5 +51,5 @@ serve-web:
 web-test:
 	scripts/install-deps
 	cmake --preset dev
-	cmake --build --preset dev -j $(JOBS)
-	ctest --preset dev -L web -j 2
+	cmake --build --preset dev -j $(WEB_JOBS)
+	ctest --preset dev -L web -j $(WEB_JOBS)
