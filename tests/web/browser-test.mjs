@@ -101,10 +101,11 @@ try {
   if (!failures.length && await waitFor("select", 20)) await page.mouse.click(180, 180); // Level 1
   if (!failures.length && await waitFor("level", 60)) {
     // Frames per second of level 1, counted by the page over five seconds.
-    const fps = await page.evaluate(() => new Promise((done) => {
-      const from = self.gwFrames; setTimeout(() => done((self.gwFrames - from) / 5), 5000);
+    const [fps, drawn] = await page.evaluate(() => new Promise((done) => {
+      const from = self.gwFrames;
+      setTimeout(() => done([(self.gwFrames - from) / 5, document.getElementById("canvas").width]), 5000);
     }));
-    console.log(`web: level 1 at ${fps.toFixed(1)} frames/s (${W}x${H}, headless Chromium, SwiftShader)`);
+    console.log(`web: level 1 at ${fps.toFixed(1)} frames/s (${W}x${H} page, drawn ${drawn} wide; headless Chromium, SwiftShader)`);
     const before = await shot("level");
     await page.keyboard.down("w");
     await new Promise((r) => setTimeout(r, 1500));
