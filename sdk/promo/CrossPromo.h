@@ -34,6 +34,8 @@ public:
     void closePromoGame();
 
     bool ready() const { return network; }
+    // Whether the interstitial is on screen now (shown, not yet closed).
+    bool onScreen() const;
     const WebRequest* picture() const { return www.get(); }
     std::weak_ptr<const WebRequest> pictureRequest() const { return www; }
     Canvas* canvas() const { return thisCanv.get(); }
