@@ -144,29 +144,41 @@ void AdMob::RequestRewardBasedVideo(const std::string& unitId) {
 
 void AdMob::RequestNativeAdvanced(const std::string& AdUnitID) {
     if (!client_) return;
+    dropFinishedLoaders();
     std::string unit = debug() ? TestNativeUnit : AdUnitID;
     NativeAdTypes types;
     types.appInstall = true; // content ads are not asked for
     std::shared_ptr<AdLoader> loader = client_->createNativeLoader(unit, types);
-    loader->OnContentAdLoaded += guard([this](std::shared_ptr<const NativeContentAd> ad) {
+    PendingLoader pending{loader, ctx_ ? ctx_->time().unscaledTime : 0};
+    std::shared_ptr<bool> finished = pending.finished;
+    loader->OnContentAdLoaded += guard([this, finished](std::shared_ptr<const NativeContentAd> ad) {
+        *finished = true;
         info("Content ad loaded.");
         contentAd = std::move(ad);
         contentAdLoaded = true;
     });
-    loader->OnAdFailedToLoad += guard([this](const std::string& message) {
+    loader->OnAdFailedToLoad += guard([this, finished](const std::string& message) {
+        *finished = true;
         info("Native ad failed to load: " + message);
         appInstallAdLoaded = false;
         contentAdLoaded = false;
     });
-    loader->OnAppInstallAdLoaded += guard([this](std::shared_ptr<const NativeAppInstallAd> ad) {
+    loader->OnAppInstallAdLoaded += guard([this, finished](std::shared_ptr<const NativeAppInstallAd> ad) {
+        *finished = true;
         info("App install ad loaded.");
         appInstallAd = std::move(ad);
         appInstallAdLoaded = true;
     });
     loader->LoadAd(AdRequest{});
-    // Nothing cancels an earlier loader; the adapter keeps the recent ones alive.
-    loaders_.push_back(std::move(loader));
-    if (loaders_.size() > 8) loaders_.erase(loaders_.begin());
+    loaders_.push_back(std::move(pending));
+}
+
+// Run before a new request, never from a loader's own event (which would
+// destroy the loader while it fires).
+void AdMob::dropFinishedLoaders() {
+    const double now = ctx_ ? ctx_->time().unscaledTime : 0;
+    std::erase_if(loaders_,
+                  [now](const PendingLoader& p) { return *p.finished || now - p.requestedAt >= nativeLoaderSeconds; });
 }
 
 } // namespace gw

@@ -490,5 +490,32 @@ TEST(NativeSimulated, AnAdBuiltOnTheNetworksThreadArrivesWholeInTheFrameLoop) {
     EXPECT_NE(sdk->appInstallAdStorage.AppInstallHeadLineText, firstHeadline) << "the next sample";
 }
 
+// Nothing cancels an earlier request: ten requests that all fill give ten
+// ads, however many are under way at once; a loader that is done (or has
+// waited past its bound) is let go.
+TEST(NativeSimulated, EveryRequestThatFillsDeliversItsAd) {
+    TovikSettings settings = testSettings();
+    settings.ads = AdsMode::Sim;
+    settings.simAds.fillRate = 1;
+    settings.simAds.loadLatency = 0.2;
+    settings.simAds.seed = 7;
+    SdkRun run(settings);
+    TovikSdk* sdk = run.addMediator();
+    run.frame();
+    run.lines();
+    // Set-up made one request already; ten more.
+    for (int i = 0; i < 10; ++i) sdk->RequestNativeAdvanced();
+    auto loaded = [&] {
+        int n = 0;
+        for (const auto& l : run.lines()) n += l == "App install ad loaded.";
+        return n;
+    };
+    int arrived = 0;
+    ASSERT_TRUE(run.until([&] { return (arrived += loaded()) >= 11; })) << arrived << " of 11 arrived";
+    // One more request lets the finished loaders go.
+    sdk->RequestNativeAdvanced();
+    EXPECT_EQ(sdk->adMob->pendingNativeLoaders(), 1u);
+}
+
 } // namespace
 } // namespace gw::test
