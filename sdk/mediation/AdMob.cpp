@@ -3,6 +3,7 @@
 
 #include "platform/ads/AdNetworks.h"
 #include "platform/core/Context.h"
+#include "sdk/native/TextCut.h"
 
 #include <cstdio>
 
@@ -21,6 +22,24 @@ std::string doubleText(double v) {
     char buf[64];
     const int n = std::snprintf(buf, sizeof buf, "%.15G", v);
     return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+// A native ad's texts come from outside: whatever bytes the network sent, the
+// SDK keeps only valid UTF-8 (a broken sequence becomes U+FFFD), so no widget
+// and no reader of the texts ever sees anything else. The ad's pictures and
+// views are shared with the network's ad, not copied.
+std::shared_ptr<const NativeAppInstallAd> withValidTexts(std::shared_ptr<const NativeAppInstallAd> ad) {
+    if (!ad) return ad;
+    auto copy = std::make_shared<NativeAppInstallAd>(*ad);
+    for (std::string* t : {&copy->headline, &copy->body, &copy->callToAction, &copy->price, &copy->store})
+        *t = validUtf8(*t);
+    return copy;
+}
+
+std::shared_ptr<const NativeContentAd> withValidTexts(std::shared_ptr<const NativeContentAd> ad) {
+    if (!ad) return ad;
+    auto copy = std::make_shared<NativeContentAd>(*ad);
+    for (std::string* t : {&copy->headline, &copy->body, &copy->advertiser}) *t = validUtf8(*t);
+    return copy;
 }
 } // namespace
 
@@ -154,7 +173,7 @@ void AdMob::RequestNativeAdvanced(const std::string& AdUnitID) {
     loader->OnContentAdLoaded += guard([this, finished](std::shared_ptr<const NativeContentAd> ad) {
         *finished = true;
         info("Content ad loaded.");
-        contentAd = std::move(ad);
+        contentAd = withValidTexts(std::move(ad));
         contentAdLoaded = true;
     });
     loader->OnAdFailedToLoad += guard([this, finished](const std::string& message) {
@@ -166,7 +185,7 @@ void AdMob::RequestNativeAdvanced(const std::string& AdUnitID) {
     loader->OnAppInstallAdLoaded += guard([this, finished](std::shared_ptr<const NativeAppInstallAd> ad) {
         *finished = true;
         info("App install ad loaded.");
-        appInstallAd = std::move(ad);
+        appInstallAd = withValidTexts(std::move(ad));
         appInstallAdLoaded = true;
     });
     loader->LoadAd(AdRequest{});
