@@ -392,6 +392,7 @@ bool Net::deliverOutcome(const std::weak_ptr<WebRequest>& request, Outcome& outc
     if (!r || r->done_) return false;
     r->done_ = true;
     r->error_ = std::move(outcome.error);
+    r->errorLogged_ = outcome.logError && !r->error_.empty();
     r->text_ = std::move(outcome.text);
     r->texture_ = std::move(outcome.texture);
     if (r->error_.empty()) r->progress_ = 1.0f;

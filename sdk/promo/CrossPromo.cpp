@@ -83,6 +83,7 @@ Routine CrossPromo::setThumb() {
         std::shared_ptr<WebRequest> r = w->lock();
         return !r || r->isDone();
     });
+    if (std::shared_ptr<WebRequest> done = request.lock()) tellPictureFailure(*done);
 }
 
 void CrossPromo::requestTovikAds() { startRoutine(fetchFeed()); }

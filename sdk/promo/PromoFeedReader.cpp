@@ -93,6 +93,11 @@ struct FeedProcessing : FeedWalkEvents {
     }
 };
 
+void PromoFeedReader::tellPictureFailure(const WebRequest& picture) {
+    if (picture.isDone() && !picture.error().empty() && !picture.errorLogged())
+        ctx().log().error(errorPrefix() + "picture: " + picture.error());
+}
+
 double PromoFeedReader::selfMatchPause(int rounds) {
     double pause = firstSelfMatchPause;
     for (int i = 1; i < rounds && pause < maxSelfMatchPause; ++i) pause *= 2;

@@ -8,6 +8,7 @@
 
 #include "platform/core/Reflection.h"
 #include "platform/core/Routine.h"
+#include "platform/net/WebRequest.h"
 
 #include <string>
 
@@ -86,6 +87,10 @@ protected:
 
     // Whether `text` holds the application identifier (never for an empty one).
     bool containsThisApp(const std::string& text) const;
+    // A picture download that ended in failure is told once, in the reader's
+    // words (a feed's failure reads "PREFIX" + why, a picture's "PREFIX
+    // picture: " + why), unless its failure was already told.
+    void tellPictureFailure(const WebRequest& picture);
 
 private:
     friend struct FeedProcessing;

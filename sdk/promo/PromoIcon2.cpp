@@ -71,6 +71,7 @@ Routine PromoIcon2::waitForThumb() {
     });
     std::shared_ptr<WebRequest> done = request.lock();
     if (done == thumb_) thumbWaiting_ = false;
+    if (done) tellPictureFailure(*done);
     // A failed download never reaches full progress: the icon stays hidden.
     if (!done || done->progress() != 1.0f) co_return;
     if (RawImage* image = promoImage.get()) image->texture = done->sharedTexture();

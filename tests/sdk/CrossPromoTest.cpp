@@ -160,6 +160,17 @@ TEST(CrossPromoFeed, InterstitialStatesShowAcceptAndClose) {
     EXPECT_FALSE(canvas->enabled());
 }
 
+// A picture whose transfer fails is one line in the interstitial's words.
+TEST(CrossPromoFeed, APictureWhoseTransferFailsIsOneLine) {
+    ServedFolder site;
+    ASSERT_TRUE(site.running());
+    site.write(feedPath, feed({"1"}, {{"1", "Gone", site.url("/gone.png"), "https://a.example/x"}}));
+    PromoRun p(site);
+    ASSERT_TRUE(p.waitPick("Gone"));
+    p.run.frame();
+    EXPECT_EQ(p.run.errors(), std::vector<std::string>{"Tovik Interstitial ERROR: picture: HTTP 404"});
+}
+
 TEST(CrossPromoFeed, EveryFetchRaisesTheCanvasAboveAllOthers) {
     ServedFolder site;
     ASSERT_TRUE(site.running());

@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace gw::test {
 namespace {
 
@@ -125,8 +127,11 @@ TEST(StoreLink, AcceptingTheInterstitialHandsTheStoreLinkToThePlatform) {
     // app as it is; elsewhere the same page of the store's web site opens.
     ServedFolder site;
     ASSERT_TRUE(site.running()) << site.failure();
+    std::ifstream png(GW_SOURCE_DIR "/content/studio-web/varuzurudivize/thumbs/crane.png", std::ios::binary);
+    site.write("crane.png", std::string(std::istreambuf_iterator<char>(png), {}));
     site.write("varuzurudivize/ts_android_interstitial.xml",
-               "<games><count id=\"1\"/><game id=\"1\"><promoText>Crane</promoText><thumbURL>" + site.url("/none.png") +
+               "<games><count id=\"1\"/><game id=\"1\"><promoText>Crane</promoText><thumbURL>" +
+                   site.url("/crane.png") +
                    "</thumbURL><Link>\n  market://details?id=com.groundwork.crane\n</Link></game></games>");
     const std::pair<RuntimePlatform, std::string> expected[] = {
         {RuntimePlatform::Android, "market://details?id=com.groundwork.crane"},
