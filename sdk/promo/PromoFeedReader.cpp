@@ -51,7 +51,7 @@ struct FeedProcessing : FeedWalkEvents {
     explicit FeedProcessing(PromoFeedReader& reader) : r(reader) {}
 
     bool formatError(const FeedFault& fault) {
-        r.ctx().log().error(r.errorPrefix() + "bad feed: " + fault.what);
+        r.ctx().log().error(r.errorPrefix() + PromoFeedReader::BadFeed + fault.what);
         return false;
     }
 

@@ -57,6 +57,8 @@ public:
     // Reading a feed `id`: a 16-bit signed integer with an optional sign and
     // optional white space around it.
     static bool parseFeedId(const std::string& text, int& out);
+    // What follows a reader's error prefix when a feed has a format error.
+    static constexpr const char* BadFeed = "bad feed: ";
 
     // A fetch, or its pause, cut short by the object's deactivation (a menu
     // panel hidden) starts again when the object is active again.

@@ -95,7 +95,7 @@ void PromoIcon2::onEnable() {
 
 void PromoIcon2::goPromoGame() {
     if (link.empty() || containsThisApp(link))
-        ctx().log().info("Tovik icon: no other game picked yet, nothing to open; fetching the feed again");
+        ctx().log().info(NothingToOpenLine);
     else
         openPromoLink(ctx(), link);
     startRoutine(fetchFeed());
