@@ -21,5 +21,5 @@ function(gw_link_components target)
 endfunction()
 
 # Every library that holds component types, lowest layer first.
-set(GW_COMPONENT_LIBS gw_platform_core gw_platform_ui gw_platform_scene gw_platform_tween gw_platform_physics gw_platform_character gw_platform_render_model gw_platform_anim gw_platform_ads tovik_sdk gw_game_flow gw_game_tasks gw_game_menus
+set(GW_COMPONENT_LIBS gw_platform_core gw_platform_ui gw_platform_scene gw_platform_tween gw_platform_physics gw_platform_character gw_platform_render_model gw_platform_anim gw_platform_ads tovik_sdk tovik_sdk_tools gw_game_flow gw_game_tasks gw_game_menus
     CACHE INTERNAL "")

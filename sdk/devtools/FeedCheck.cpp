@@ -1,6 +1,6 @@
 // The feed check: the readers' walks run over a feed file, with what they
 // met, where, and what would surprise the studio.
-#include "sdk/promo/FeedCheck.h"
+#include "sdk/devtools/FeedCheck.h"
 
 #include "platform/core/Log.h"
 #include "platform/net/Net.h"
