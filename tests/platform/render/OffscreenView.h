@@ -65,6 +65,7 @@ struct TestRun {
     Context ctx{[] {
                     RunConfig c;
                     c.contentDir = std::string(GW_SOURCE_DIR) + "/content";
+                    c.contentPath = {std::string(GW_SOURCE_DIR) + "/sdk/content"};
                     return c;
                 }(),
                 log};
