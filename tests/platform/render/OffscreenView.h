@@ -30,6 +30,7 @@ public:
         std::string why;
         window = Window::open(s, why);
         if (window) renderer = Renderer::create(std::string(GW_SOURCE_DIR) + "/content", log, why);
+        if (renderer) renderer->addSpriteFolder(std::string(GW_SOURCE_DIR) + "/sdk/content/sprites");
         error = why;
     }
     ~OffscreenView() {

@@ -10,10 +10,11 @@ trap 'rm -rf "$work"' EXIT
 
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log"
 for must in lib/cmake/TovikSdk/TovikSdkConfig.cmake lib/cmake/TovikSdk/TovikSdkConfigVersion.cmake include/sdk/Tovik.h \
-  share/TovikSdk/content/templates/TovikCrossPromo.json; do
+  share/TovikSdk/content/templates/TovikCrossPromo.json share/TovikSdk/content/templates/NativeAdPanel.json \
+  share/TovikSdk/content/sprites/card.png; do
   [ -e "$work/prefix/$must" ] || { echo "the package lacks $must"; exit 1; }
 done
-for mustnot in include/sdk/devtools include/game include/app lib/libtovik_sdk_tools.so; do
+for mustnot in include/sdk/devtools include/game include/app lib/libtovik_sdk_tools.so share/TovikSdk/content/scenes; do
   [ ! -e "$work/prefix/$mustnot" ] || { echo "the package holds $mustnot, which is not the SDK's to ship"; exit 1; }
 done
 
