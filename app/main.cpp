@@ -11,7 +11,7 @@
 #include "app/Options.h"
 #include "app/ReferenceCommands.h"
 #include "app/StopSignals.h"
-#include "sdk/settings/TovikSettings.h"
+#include "sdk/Tovik.h"
 
 #include <fstream>
 #include <iostream>

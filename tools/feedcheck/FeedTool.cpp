@@ -3,9 +3,8 @@
 #include "tools/feedcheck/FeedTool.h"
 
 #include "platform/core/Log.h"
-#include "sdk/promo/CrossPromo.h"
-#include "sdk/promo/FeedCheck.h"
-#include "sdk/promo/PromoIcon2.h"
+#include "sdk/Tovik.h"
+#include "sdk/devtools/FeedCheck.h"
 #include "sdk/settings/TovikSettings.h"
 #include "tools/common/ToolInput.h"
 
