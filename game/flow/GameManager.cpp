@@ -134,6 +134,8 @@ void GameManager::describe(Describe<GameManager>& d) {
         .note(
             "`LevelComplete`, `GameOver` and `btn_pause` set the time scale to 0; a level completes once, and no game "
             "over follows a completion. `LevelCompleteDelay(s)` and `GameOverDelay(s)` do the same after s seconds.")
+        .note("`btn_Next`, `btn_Replay` and `btn_MainMenu` act once per scene change: a press while a scene change is "
+              "on its way (another press in the same frame, or the menu's half-second delay) does nothing.")
         .note("`DText` holds the briefing pages of each level (entry level - 1), which `MissionUI` shows.");
     d.field("DText", &GameManager::DText)
         .field("pnLevelComplete", &GameManager::pnLevelComplete)
