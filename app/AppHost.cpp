@@ -44,6 +44,7 @@ void AppHost::restart() {
 
 void AppHost::beginRun(bool emptyPrefs) {
     run_ = std::make_unique<Context>(config_, log_);
+    ++runNumber_;
     PlayerPrefs& prefs = run_->get<PlayerPrefs>();
     if (emptyPrefs) prefs.DeleteAll();
     installSettings(*run_, settings_);

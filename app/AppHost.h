@@ -23,6 +23,8 @@ public:
     Log& log() { return log_; }
     Context& ctx() { return *run_; }
     const Options& options() const { return options_; }
+    // Counts the runs started so far: a new value means a new run (a restart).
+    unsigned runNumber() const { return runNumber_; }
 
     // Starts the first run: preferences (emptied with --fresh), first scene.
     void start();
@@ -56,6 +58,7 @@ private:
     Log log_;
     RunConfig config_;
     std::unique_ptr<Context> run_;
+    unsigned runNumber_ = 0;
     std::vector<std::string> endedRunUrls_;
     std::vector<std::string> endedRunAdCalls_;
 };

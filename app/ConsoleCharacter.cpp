@@ -54,6 +54,7 @@ CharacterController* character(AppHost& host, std::string& why) {
 } // namespace
 
 void addCharacterCommands(Console& console, AppHost& host) {
+    console.describe("move", "move X Z SECONDS", "the player's movement input in the camera's frame, held for SECONDS");
     console.addCommand("move", [&host](const std::vector<std::string>& w, const std::string&, std::string& why) {
         double x = 0, z = 0, seconds = 0;
         long frames = 0;
@@ -73,6 +74,7 @@ void addCharacterCommands(Console& console, AppHost& host) {
         return true;
     });
 
+    console.describe("walkto", "walkto OBJ [SECONDS]", "walk the character straight at OBJ");
     console.addCommand(
         "walkto", [&console, &host](const std::vector<std::string>& w, const std::string&, std::string& why) {
             double seconds = 10;
@@ -131,6 +133,7 @@ void addCharacterCommands(Console& console, AppHost& host) {
             return true;
         });
 
+    console.describe("where", "where", "the character's world position: where = [x,y,z]");
     console.addCommand("where",
                        [&console, &host](const std::vector<std::string>& w, const std::string&, std::string& why) {
                            if (!w.empty()) {

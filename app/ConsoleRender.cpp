@@ -7,6 +7,7 @@
 namespace gw {
 
 void addRenderCommands(Console& console, AppHost& host, GameView* view) {
+    console.describe("shot", "shot FILE.png", "write the current frame as a PNG picture (--offscreen runs)");
     console.addCommand("shot",
                        [&host, view](const std::vector<std::string>& words, const std::string&, std::string& why) {
                            if (words.size() != 1) return why = "shot needs one file name (FILE.png)", false;

@@ -50,6 +50,7 @@ std::string notAType(AppHost& host, const std::string& name) {
 }
 
 void addFieldsCommand(Console& console, AppHost& host) {
+    console.describe("fields", "fields TYPE", "the fields and operations of a component or record type");
     console.addCommand("fields",
                        [&console, &host](const std::vector<std::string>& words, const std::string&, std::string& why) {
                            if (words.size() != 1) return why = "usage: fields TYPE", false;

@@ -3,21 +3,33 @@
 #include "app/AppHost.h"
 #include "app/AutoplayCommand.h"
 #include "app/Console.h"
-#include "app/ConsoleCharacter.h"
-#include "app/ConsoleFlow.h"
-#include "app/ConsoleRender.h"
-#include "app/ConsoleWait.h"
+#include "app/ConsoleSetup.h"
 #include "app/GameView.h"
 #include "app/Options.h"
 #include "app/ReferenceCommands.h"
 #include "sdk/settings/TovikSettings.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 
 int main(int argc, char** argv) {
     std::string error;
     std::vector<std::string> args(argv + 1, argv + argc);
+    // A script's own `# flags:` line comes first, so that the command line wins.
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] != "--script" || args[i + 1] == "-" || args[i + 1].rfind("--", 0) == 0) continue;
+        std::string note;
+        const std::vector<std::string> flags = gw::scriptFlags(args[i + 1], note);
+        if (!note.empty()) std::cerr << "groundwork: note: " << note << "\n";
+        const bool given = std::search(args.begin(), args.end(), flags.begin(), flags.end()) != args.end();
+        if (flags.empty() || given) break;
+        std::string shown;
+        for (const std::string& f : flags) shown += " " + (f.empty() ? std::string("\"\"") : f);
+        std::cerr << "groundwork: the script's # flags: line adds" << shown << "\n";
+        args.insert(args.begin(), flags.begin(), flags.end());
+        break;
+    }
     // The app-wide settings file sits in the content folder; its flags win over it.
     gw::Options peek;
     for (std::size_t i = 0; i + 1 < args.size(); ++i)
@@ -77,19 +89,13 @@ int main(int argc, char** argv) {
     // An offscreen run renders every frame the console advances.
     if (view) host.afterFrame = [&] { view->present(host.ctx()); };
     host.start();
-    gw::Console console(host, std::cout, std::cerr);
-    gw::addFlowCommands(console, host);
-    gw::addRenderCommands(console, host, view.get());
-    gw::addCharacterCommands(console, host);
-    gw::addAutoplayCommand(console, host);
-    gw::addFieldsCommand(console, host);
-    gw::addWaitCommands(console, host);
+    std::unique_ptr<gw::Console> console = gw::makeConsole(host, view.get(), std::cout, std::cerr);
     // The bot's run ends with status 1 when it got stuck, as a failed command does.
     bool played = true;
     if (options->autoplay) {
         played = gw::autoplayLevels(host, std::cout);
         if (!options->scriptGiven) return played ? 0 : 1;
     }
-    int status = console.run(*in);
+    int status = console->run(*in);
     return played ? status : 1;
 }

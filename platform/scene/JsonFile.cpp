@@ -435,7 +435,8 @@ private:
 bool parseJsonText(const std::string& text, Json& out, std::string& why) {
     try {
         BoundedDom builder(out);
-        if (!Json::sax_parse(text, &builder)) {
+        // Hand-written files may carry comments (// and /* */); they are no part of the data.
+        if (!Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true, true)) {
             why = builder.bound.why();
             out = Json();
             return false;
@@ -460,7 +461,7 @@ bool streamJsonList(const std::string& text, const std::string& listKey, const s
     shape = JsonListShape{};
     try {
         ListStream stream(listKey, onElement, shape);
-        if (!Json::sax_parse(text, &stream)) {
+        if (!Json::sax_parse(text, &stream, nlohmann::detail::input_format_t::json, true, true)) {
             why = stream.bound.why();
             return false;
         }

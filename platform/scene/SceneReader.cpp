@@ -168,10 +168,12 @@ public:
 
     // Error lines go to the log, or are held in `sink` while it is set.
     void error(const std::string& line) const {
-        if (sink)
+        if (sink) {
             sink->push_back(line);
-        else
+        } else {
             ctx_.log().error(line);
+            reader_.countErrorLine();
+        }
     }
     std::vector<std::string>* sink = nullptr;
 
@@ -669,6 +671,7 @@ void SceneReader::loadScene(Scene& scene, const std::string& file) {
     if (!readTextFile(file, text, why)) {
         scene.failure = file + ": " + why;
         ctx_.log().error(scene.failure);
+        countErrorLine();
         return;
     }
     loadSceneText(scene, text, file);
@@ -715,6 +718,7 @@ void SceneReader::loadSceneText(Scene& scene, const std::string& text, const std
     if (!streamJsonList(text, "objects", onRoot, onRestart, shape, why)) {
         scene.failure = file + ": " + why;
         ctx_.log().error(scene.failure);
+        countErrorLine();
         return; // what was built from the entries read so far goes unused
     }
     Build& build = *made;
