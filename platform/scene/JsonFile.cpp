@@ -34,6 +34,7 @@ std::string parseErrorText(const nlohmann::detail::exception& e) {
 // comma too many, and the end of the file inside a list an unclosed bracket.
 std::string likelySlip(const std::string& error) {
     auto has = [&](const char* part) { return error.find(part) != std::string::npos; };
+    if (has("invalid comment")) return " (a /* comment left open, or a lone / ?)";
     if (has("unexpected end of input"))
         return has("; expected ']'") || has("; expected '}'") ? " (a closing bracket missing at the end?)" : "";
     if (has("; expected ':'")) return " (a colon missing before it?)";
