@@ -4,6 +4,7 @@
 #include "app/AutoplayCommand.h"
 #include "app/Console.h"
 #include "app/ConsoleSetup.h"
+#include "app/ContentCheck.h"
 #include "app/GameView.h"
 #include "app/Options.h"
 #include "app/ReferenceCommands.h"
@@ -16,6 +17,9 @@
 int main(int argc, char** argv) {
     std::string error;
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "check")
+        return gw::runContentCheck(std::vector<std::string>(args.begin() + 1, args.end()),
+                                   gw::contentDirOf(gw::Options{}), std::cout, std::cerr);
     // A script's own `# flags:` line comes first, so that the command line wins.
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
         if (args[i] != "--script" || args[i + 1] == "-" || args[i + 1].rfind("--", 0) == 0) continue;
