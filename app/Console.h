@@ -41,6 +41,9 @@ public:
     std::vector<std::string> commandNames() const;
 
     std::ostream& out() { return out_; }
+    // A line to tell beside the command's output as `console note: line N: ...`
+    // on standard error (the run's status stays), for commands added by other modules.
+    void note(const std::string& text) { note_ = text; }
     // The object an OBJ designator names (see the README), or null; for
     // commands added by other modules.
     GameObject* findObject(const std::string& designator) { return resolve(designator); }

@@ -85,6 +85,9 @@ void addCharacterCommands(Console& console, AppHost& host) {
                 return false;
             }
             GameObject* target = console.findObjectOrFail(w[0]);
+            // An object the player cannot see is most likely not the one meant.
+            if (!target->activeInHierarchy())
+                console.note(target->path() + " is inactive: the walk goes to a place the player is not shown");
             Ref<GameObject> goal(target);
             constexpr float Arrived = 0.1f;   // metres, on the level
             constexpr double Patience = 0.5;  // seconds of game time to gain `Progress`

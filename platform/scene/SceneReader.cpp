@@ -393,7 +393,7 @@ std::unique_ptr<GameObject> Build::fromTemplate(const std::string& name, const s
         std::vector<std::string> names = reader_.templateNames();
         std::string list;
         for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
-        error(at + ": no template named \"" + name + "\"" + didYouMean(name, names) +
+        error(at + ": no template named \"" + name + "\"" + didYouMeanInFolders(name, names) +
               "; templates: " + (list.empty() ? "none" : list));
         return nullptr;
     }

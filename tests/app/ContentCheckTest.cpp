@@ -121,6 +121,34 @@ TEST(ContentCheck, EachSlipOfTheSkeletonLevelGivesItsLine) {
     fs::remove_all(dir);
 }
 
+// Names a designer gets slightly wrong come back with what they meant, or
+// with the names there are.
+TEST(ContentCheck, NearNamesOfTemplatesMaterialsAndChildren) {
+    const std::string skeleton = readAll(GW_SOURCE_DIR "/tests/scenarios/levels/skeleton.json");
+    const struct {
+        std::string from, to, says;
+    } cases[] = {
+        {"\"template\": \"Site/Truck\"", "\"template\": \"Truck\"",
+         "no template named \"Truck\" (did you mean \"Site/Truck\"?)"},
+        {"\"digBtn\": \"@Level1/HUD/btnDig\"", "\"digBtn\": \"@Level1/HUD/Lever\"",
+         "\"Level1/HUD\" has no child \"Lever\" (its children: \"Progress\", \"btnDig\")"},
+        {"\"name\": \"Counter\", \"components\": [",
+         "\"name\": \"Counter\", \"components\": [ { \"type\": \"MeshRenderer\", \"material\": \"Fencing\" },",
+         "unknown material \"Fencing\" (not in " + content + "/materials.json; materials: "},
+    };
+    const fs::path dir = fs::temp_directory_path() / ("gw-check-near-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string file = (dir / "level.json").string();
+    for (const auto& c : cases) {
+        ASSERT_NE(skeleton.find(c.from), std::string::npos) << c.from;
+        std::ofstream(file) << replaced(skeleton, c.from, c.to);
+        std::string all;
+        for (const CheckLine& line : checkContentFile(content, file)) all += line.text + "\n";
+        EXPECT_NE(all.find(c.says), std::string::npos) << all;
+    }
+    fs::remove_all(dir);
+}
+
 TEST(ContentCheck, TheShippedContentHasNoErrorAndTheExitStatusTellsErrors) {
     std::ostringstream out, err;
     EXPECT_EQ(runContentCheck({content}, content, out, err), 0) << out.str();
