@@ -6,6 +6,7 @@
 #include "app/ConsoleCharacter.h"
 #include "app/ConsoleFlow.h"
 #include "app/ConsoleRender.h"
+#include "app/ConsoleTree.h"
 #include "app/ConsoleWait.h"
 #include "app/ReferenceCommands.h"
 
@@ -21,6 +22,7 @@ std::unique_ptr<Console> makeConsole(AppHost& host, GameView* view, std::ostream
     addAutoplayCommand(*console, host);
     addFieldsCommand(*console, host);
     addWaitCommands(*console, host);
+    addTreeCommands(*console, host);
     return console;
 }
 

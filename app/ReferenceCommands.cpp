@@ -45,7 +45,7 @@ std::string notAType(AppHost& host, const std::string& name) {
     const std::vector<std::string> templates = host.ctx().get<SceneManager>().reader().templateNames();
     if (std::find(templates.begin(), templates.end(), name) != templates.end())
         return "\"" + name + "\" is a template, not a component type: an object uses it with \"template\": \"" + name +
-               "\"";
+               "\" (`parts " + name + "` lists its parts)";
     return {};
 }
 

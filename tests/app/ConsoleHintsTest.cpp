@@ -61,7 +61,7 @@ TEST(ConsoleHints, SlipsOfAScriptGetTheMeantNameOrANote) {
          "console error: line 3: reference \"@Level1/Progress\" does not resolve: \"Level1\" has no child \"Progress\" "
          "(did you mean \"@Level1/HUD/Progress\"?)\n"},
         {"fields DigSpot", "console error: line 3: \"DigSpot\" is a template, not a component type: an object uses it "
-                           "with \"template\": \"DigSpot\"\n"},
+                           "with \"template\": \"DigSpot\" (`parts DigSpot` lists its parts)\n"},
         {"press Level1/HUD/btnDig", "console error: line 3: Level1/HUD/btnDig cannot be pressed: it is inactive\n"},
         {"contac stay Level1/Player Level1/Special", "console error: line 3: unknown command \"contac\" (did you mean "
                                                      "\"contact\"?)\n"},
