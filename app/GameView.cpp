@@ -23,6 +23,7 @@ std::unique_ptr<GameView> GameView::open(const Options& o, const std::string& co
     if (!view->window_) return nullptr;
     view->renderer_ = Renderer::create(contentDir, log, why);
     if (!view->renderer_) return nullptr;
+    view->renderer_->setDebugDraw(o.debugDraw);
     view->input_ = std::make_unique<PlayerInput>();
     if (!o.offscreen) {
         std::string audioWhy;
@@ -47,6 +48,8 @@ bool GameView::shot(Context& ctx, const std::string& path, std::string& why) {
     renderer_->render(ctx, window_->width(), window_->height());
     return writePng(path, renderer_->readPixels(), why);
 }
+
+void GameView::setDebugDraw(bool on) { renderer_->setDebugDraw(on); }
 
 int GameView::run(AppHost& host) {
     double last = window_->seconds();

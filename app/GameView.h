@@ -29,6 +29,9 @@ public:
     void present(Context& ctx);
     // Draws the run's current state and writes it as a PNG file.
     bool shot(Context& ctx, const std::string& path, std::string& why);
+    // Wire boxes over the model (trigger volumes, colliders, the capsule,
+    // markers, the camera's target): --debug-draw, console `debugdraw`.
+    void setDebugDraw(bool on);
     // The windowed run: real frame deltas (at most 0.1 s, so a stall never
     // fires a burst of physics steps), events, drawing, until the window is
     // closed or the app quits. Returns the exit status.

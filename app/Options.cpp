@@ -10,12 +10,15 @@ namespace gw {
 const char* usageText() {
     return "usage: groundwork [--headless | --offscreen] [--script FILE] [--prefs PATH] [--fresh] [--dt SECONDS]\n"
            "                  [--scene NAME] [--content DIR] [--window WxH] [--fullscreen] [--vsync on|off]\n"
+           "                  [--debug-draw] [--watch]\n"
            "       groundwork --reference [FILE]\n"
            "       groundwork check [--strict] [--content DIR] [FILE|DIR ...]\n"
            "  --headless      run without a window, driven by console commands\n"
            "  --offscreen     render without a display (SDL's offscreen driver), driven by console commands\n"
            "  --window WxH    window size in pixels (default 1280x720)\n"
            "  --fullscreen    full screen at the desktop's resolution\n"
+           "  --debug-draw    wire boxes over the model: triggers, colliders, the capsule, markers, the camera's "
+           "target\n"
            "  --vsync on|off  wait for the display's refresh (default on)\n"
            "  --script FILE   read commands from FILE (\"-\" or none: standard input)\n"
            "  --prefs PATH    preferences file (default: under the user's data directory)\n"
@@ -58,6 +61,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--offscreen") {
             o.offscreen = true;
+        } else if (a == "--debug-draw") {
+            o.debugDraw = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--vsync") {
