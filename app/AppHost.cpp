@@ -1,6 +1,7 @@
 // Starting and ending runs of the app.
 #include "app/AppHost.h"
 
+#include "app/LiveReload.h"
 #include "platform/ads/AdNetworks.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/SceneManager.h"
@@ -15,11 +16,14 @@ AppHost::AppHost(Options options, TovikSettings settings)
     fillAppSettings(settings_, config_.app);
     config_.prefsPath = options_.prefsPath.empty() ? PlayerPrefs::defaultPath() : options_.prefsPath;
     config_.app.headless = options_.headless;
+    if (options_.watch) reload_ = std::make_unique<LiveReload>(*this);
 }
 
 AppHost::~AppHost() {
     if (run_) endRun();
 }
+
+void AppHost::reloadAfterFrame() { reload_->afterFrame(); }
 
 void AppHost::start() {
     bool emptyInMemory = false;

@@ -14,6 +14,8 @@
 
 namespace gw {
 
+class LiveReload;
+
 class AppHost {
 public:
     // `settings`: the app-wide settings (content/settings.json and its flags).
@@ -38,6 +40,7 @@ public:
     void frame(double dt) {
         if (beforeFrame) beforeFrame();
         run_->frame(dt);
+        if (reload_) reloadAfterFrame();
         if (afterFrame) afterFrame();
     }
     std::function<void()> beforeFrame;
@@ -48,9 +51,12 @@ public:
     // restart so that nothing a run did goes unreported.
     std::vector<std::string> takeOpenedUrls();
     std::vector<std::string> takeAdCalls();
+    // Live reload, with --watch (null without): where a window shows its problems.
+    LiveReload* liveReload() { return reload_.get(); }
 
 private:
     void beginRun(bool emptyPrefs);
+    void reloadAfterFrame();
     void endRun();
 
     Options options_;
@@ -59,6 +65,7 @@ private:
     RunConfig config_;
     std::unique_ptr<Context> run_;
     unsigned runNumber_ = 0;
+    std::unique_ptr<LiveReload> reload_;
     std::vector<std::string> endedRunUrls_;
     std::vector<std::string> endedRunAdCalls_;
 };

@@ -17,6 +17,7 @@ const char* usageText() {
            "  --offscreen     render without a display (SDL's offscreen driver), driven by console commands\n"
            "  --window WxH    window size in pixels (default 1280x720)\n"
            "  --fullscreen    full screen at the desktop's resolution\n"
+           "  --watch         a saved scene or template file reloads the current scene (level and place kept)\n"
            "  --debug-draw    wire boxes over the model: triggers, colliders, the capsule, markers, the camera's "
            "target\n"
            "  --vsync on|off  wait for the display's refresh (default on)\n"
@@ -61,6 +62,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--offscreen") {
             o.offscreen = true;
+        } else if (a == "--watch") {
+            o.watch = true;
         } else if (a == "--debug-draw") {
             o.debugDraw = true;
         } else if (a == "--fullscreen") {

@@ -26,6 +26,7 @@ struct Options {
     int windowWidth = 1280, windowHeight = 720; // --window WxH
     bool fullscreen = false;
     bool vsync = true;
+    bool watch = false;     // reload the scene when its files change (--watch)
     bool debugDraw = false; // wire boxes over the model (--debug-draw)
     bool offscreen = false; // SDL's offscreen driver; the console drives the frames, every one is rendered
 };
