@@ -1,6 +1,7 @@
 // The window loop, and drawing for the console's offscreen runs.
 #include "app/GameView.h"
 
+#include "app/InGameConsole.h"
 #include "platform/core/Log.h"
 #include "platform/render/AudioDevice.h"
 #include "platform/render/PlayerInput.h"
@@ -49,9 +50,14 @@ bool GameView::shot(Context& ctx, const std::string& path, std::string& why) {
     return writePng(path, renderer_->readPixels(), why);
 }
 
+Texture GameView::picture(Context& ctx) {
+    renderer_->render(ctx, window_->width(), window_->height());
+    return renderer_->readPixels();
+}
+
 void GameView::setDebugDraw(bool on) { renderer_->setDebugDraw(on); }
 
-int GameView::run(AppHost& host) {
+int GameView::run(AppHost& host, InGameConsole* console) {
     double last = window_->seconds();
     bool open = true;
     while (open && !host.ctx().app().quitRequested()) {
@@ -60,9 +66,11 @@ int GameView::run(AppHost& host) {
         Vec2 screen{float(window_->width()), float(window_->height())};
         window_->poll([&](const WindowEvent& e) {
             if (e.kind == WindowEvent::Kind::Quit) open = false;
+            if (console && console->handle(e)) return;
             if (input_->apply(ctx, e, screen) && audio_) audio_->mixer().playOneShot("click", 0.6f);
         });
         input_->endOfEvents(ctx);
+        if (console) console->beforeFrame();
         double now = window_->seconds();
         double dt = std::clamp(now - last, 1e-4, 0.1);
         last = now;

@@ -6,6 +6,8 @@
 #include "app/ConsoleSetup.h"
 #include "app/ContentCheck.h"
 #include "app/GameView.h"
+#include "app/InGameConsole.h"
+#include "app/LiveReload.h"
 #include "app/Options.h"
 #include "app/ReferenceCommands.h"
 #include "sdk/settings/TovikSettings.h"
@@ -88,7 +90,10 @@ int main(int argc, char** argv) {
     if (windowed) {
         host.start();
         if (options->autoplay) gw::startAttractMode(host);
-        return view->run(host);
+        gw::InGameConsole console(host, view.get());
+        if (gw::LiveReload* reload = host.liveReload())
+            reload->onProblem = [&console](const std::string& line) { console.show(line); };
+        return view->run(host, &console);
     }
     // An offscreen run renders every frame the console advances.
     if (view) host.afterFrame = [&] { view->present(host.ctx()); };
