@@ -5,7 +5,7 @@
 #include "app/Options.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
-#include "sdk/settings/TovikSettings.h"
+#include "sdk/Tovik.h"
 
 #include <functional>
 #include <memory>
@@ -25,6 +25,8 @@ public:
     Log& log() { return log_; }
     Context& ctx() { return *run_; }
     const Options& options() const { return options_; }
+    // What every run is started with: the content folder and path, the preferences file.
+    const RunConfig& runConfig() const { return config_; }
     // Counts the runs started so far: a new value means a new run (a restart).
     unsigned runNumber() const { return runNumber_; }
 

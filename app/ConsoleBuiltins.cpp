@@ -203,9 +203,17 @@ void Console::cmdScene(const std::string& name) {
     std::string target = name;
     const bool isFile = name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0;
     if (!isFile && scenes.buildIndexOf(name) < 0 && isPlainContentName(name)) {
-        const std::string loose = ctx().config().contentDir + "/scenes/" + name + ".json";
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(loose, ec)) target = loose;
+        // The content folder first, then the folders of the content path (the SDK's).
+        std::vector<std::string> folders{ctx().config().contentDir};
+        for (const std::string& dir : ctx().config().contentPath) folders.push_back(dir);
+        for (const std::string& dir : folders) {
+            const std::string loose = dir + "/scenes/" + name + ".json";
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(loose, ec)) {
+                target = loose;
+                break;
+            }
+        }
     }
     scenes.LoadScene(target);
     // A plain load replaces the scene at the end of the frame.

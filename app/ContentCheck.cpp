@@ -478,7 +478,8 @@ bool under(const fs::path& file, const fs::path& dir) {
 // One check run: scenes load once, however many files ask for them.
 class Checker {
 public:
-    explicit Checker(std::string contentDir) : contentDir_(std::move(contentDir)) {}
+    Checker(std::string contentDir, std::vector<std::string> contentPath)
+        : contentDir_(std::move(contentDir)), contentPath_(std::move(contentPath)) {}
 
     std::vector<CheckLine> check(const std::string& file) {
         json doc;
@@ -494,9 +495,9 @@ public:
 
 private:
     FileKind kindOf(const std::string& file, const json& doc) const {
-        if (under(file, fs::path(contentDir_) / "scenes")) return FileKind::Scene;
-        if (under(file, fs::path(contentDir_) / "templates")) return FileKind::Template;
-        if (under(file, contentDir_)) return FileKind::Other; // build order, settings, materials, web site
+        if (isContent(file, "scenes")) return FileKind::Scene;
+        if (isContent(file, "templates")) return FileKind::Template;
+        if (isContent(file, "")) return FileKind::Other; // build order, settings, materials, web site
         if (doc.is_object() && doc.contains("objects")) return FileKind::Scene;
         if (doc.is_object() && doc.contains("name")) return FileKind::Template;
         return FileKind::Other;
@@ -507,9 +508,7 @@ private:
         const std::string key = fs::weakly_canonical(file).string();
         if (auto it = scenes_.find(key); it != scenes_.end()) return it->second;
         Log log;
-        RunConfig config;
-        config.contentDir = contentDir_;
-        Context ctx(config, log);
+        Context ctx(config(), log);
         SceneReader& reader = ctx.get<SceneManager>().reader();
         Scene& scene = ctx.addScene(fs::path(file).stem().string(), -1);
         scene.file = file;
@@ -529,13 +528,11 @@ private:
     // used (its references name the scene's objects); one that no scene uses
     // is instantiated alone.
     std::vector<CheckLine> checkTemplate(const std::string& file, const json& doc) {
-        const fs::path templates = fs::path(contentDir_) / "templates";
-        if (!under(file, templates)) {
+        const std::string templates = templatesOf(file);
+        if (templates.empty()) {
             // A template file outside the content folder: loaded as a scene of one root.
             Log log;
-            RunConfig config;
-            config.contentDir = contentDir_;
-            Context ctx(config, log);
+            Context ctx(config(), log);
             Scene& scene = ctx.addScene("template", -1);
             ctx.get<SceneManager>().reader().loadSceneDocument(scene, json{{"objects", json::array({doc})}}, file);
             std::vector<CheckLine> lines;
@@ -552,9 +549,7 @@ private:
         std::vector<CheckLine> lines;
         if (auto it = usedBy_.find(name); it != usedBy_.end()) {
             Log log;
-            RunConfig config;
-            config.contentDir = contentDir_;
-            Context ctx(config, log);
+            Context ctx(config(), log);
             const std::string own = ctx.get<SceneManager>().reader().templateFile(name);
             for (const std::string& scene : it->second)
                 for (const CheckLine& l : scenes_[scene])
@@ -565,9 +560,7 @@ private:
             lines.push_back({false, file + ": no scene uses this level template: the level manager lists no level "
                                            "made from it"});
         Log log;
-        RunConfig config;
-        config.contentDir = contentDir_;
-        Context ctx(config, log);
+        Context ctx(config(), log);
         Scene& scene = ctx.addScene("template", -1);
         ctx.get<SceneManager>().reader().instantiate(name, nullptr, &scene);
         for (const LogLine& l : log.take())
@@ -578,13 +571,42 @@ private:
     void loadContentScenes() {
         if (scannedScenes_) return;
         scannedScenes_ = true;
-        std::error_code ec;
-        for (fs::recursive_directory_iterator it(fs::path(contentDir_) / "scenes", ec), end; !ec && it != end;
-             it.increment(ec))
-            if (it->path().extension() == ".json" && it->is_regular_file(ec)) loadScene(it->path().string());
+        std::vector<std::string> folders{contentDir_};
+        folders.insert(folders.end(), contentPath_.begin(), contentPath_.end());
+        for (const std::string& dir : folders) {
+            std::error_code ec;
+            for (fs::recursive_directory_iterator it(fs::path(dir) / "scenes", ec), end; !ec && it != end;
+                 it.increment(ec))
+                if (it->path().extension() == ".json" && it->is_regular_file(ec)) loadScene(it->path().string());
+        }
+    }
+
+    RunConfig config() const {
+        RunConfig config;
+        config.contentDir = contentDir_;
+        config.contentPath = contentPath_;
+        return config;
+    }
+    // The templates folder holding `file`, or empty.
+    std::string templatesOf(const std::string& file) const {
+        if (under(file, fs::path(contentDir_) / "templates")) return (fs::path(contentDir_) / "templates").string();
+        for (const std::string& dir : contentPath_)
+            if (under(file, fs::path(dir) / "templates")) return (fs::path(dir) / "templates").string();
+        return {};
+    }
+    // Whether `file` lies in `folder` ("" for the whole folder) of the content or of the content path.
+    bool isContent(const std::string& file, const std::string& folder) const {
+        auto in = [&](const std::string& dir) {
+            return under(file, folder.empty() ? fs::path(dir) : fs::path(dir) / folder);
+        };
+        if (in(contentDir_)) return true;
+        for (const std::string& dir : contentPath_)
+            if (in(dir)) return true;
+        return false;
     }
 
     std::string contentDir_;
+    std::vector<std::string> contentPath_;
     std::map<std::string, std::vector<CheckLine>> scenes_; // scene file -> its lines
     std::map<std::string, std::set<std::string>> usedBy_;  // template -> scene files using it
     bool scannedScenes_ = false;
@@ -615,12 +637,13 @@ std::string shortened(std::string text, const std::string& here) {
 
 } // namespace
 
-std::vector<CheckLine> checkContentFile(const std::string& contentDir, const std::string& file) {
-    return Checker(contentDir).check(file);
+std::vector<CheckLine> checkContentFile(const std::string& contentDir, const std::string& file,
+                                        const std::vector<std::string>& contentPath) {
+    return Checker(contentDir, contentPath).check(file);
 }
 
-int runContentCheck(const std::vector<std::string>& args, const std::string& defaultContentDir, std::ostream& out,
-                    std::ostream& err) {
+int runContentCheck(const std::vector<std::string>& args, const std::string& defaultContentDir,
+                    const std::vector<std::string>& contentPath, std::ostream& out, std::ostream& err) {
     bool strict = false;
     std::string contentDir = defaultContentDir;
     std::vector<std::string> paths;
@@ -639,7 +662,7 @@ int runContentCheck(const std::vector<std::string>& args, const std::string& def
         }
     }
     if (paths.empty()) paths.push_back(contentDir);
-    Checker checker(contentDir);
+    Checker checker(contentDir, contentPath);
     std::error_code ec;
     const std::string here = fs::current_path(ec).generic_string() + "/";
     std::set<std::string> told; // a line two files share (a template's, through its scene) is told once

@@ -18,13 +18,15 @@ struct CheckLine {
 // {"objects": [...]}), a template (a file of content/templates, or one object
 // {"name": ...}), or another content file (read as JSON). `contentDir` is
 // where templates, materials and the build order come from.
-std::vector<CheckLine> checkContentFile(const std::string& contentDir, const std::string& file);
+// `contentPath`: further folders of templates and scenes (the SDK's content).
+std::vector<CheckLine> checkContentFile(const std::string& contentDir, const std::string& file,
+                                        const std::vector<std::string>& contentPath = {});
 
 // The command line after `check`: [--strict] [--content DIR] [FILE|DIR ...]
 // (none: the whole content folder). Prints `error: ...` and `warning: ...`
 // lines and a summary on `out`; returns the exit status: 0 clean, 1 when an
 // error (or, with --strict, a warning) was found, 2 for a bad command line.
-int runContentCheck(const std::vector<std::string>& args, const std::string& defaultContentDir, std::ostream& out,
-                    std::ostream& err);
+int runContentCheck(const std::vector<std::string>& args, const std::string& defaultContentDir,
+                    const std::vector<std::string>& contentPath, std::ostream& out, std::ostream& err);
 
 } // namespace gw

@@ -13,6 +13,11 @@ LiveReload::LiveReload(AppHost& host) : host_(host) {
     const std::string content = contentDirOf(host.options());
     watch_.watchFolder(content + "/scenes");
     watch_.watchFolder(content + "/templates");
+    // The folders of the content path (the SDK's) are content too.
+    for (const std::string& dir : host.runConfig().contentPath) {
+        watch_.watchFolder(dir + "/scenes");
+        watch_.watchFolder(dir + "/templates");
+    }
 }
 
 void LiveReload::afterFrame() {

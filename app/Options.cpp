@@ -45,6 +45,8 @@ std::string contentDirOf(const Options& options) {
     return options.contentDir.empty() ? std::string(GW_CONTENT_DIR) : options.contentDir;
 }
 
+std::vector<std::string> contentPathOf(const Options&) { return {GW_SDK_CONTENT_DIR}; }
+
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
     for (std::size_t i = 0; i < args.size(); ++i) {

@@ -36,5 +36,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
 const char* usageText();
 // The content folder the options name (default: the source tree's content/).
 std::string contentDirOf(const Options& options);
+// The folders searched after it for templates, loose scenes and sprites (the SDK's content).
+std::vector<std::string> contentPathOf(const Options& options);
 
 } // namespace gw

@@ -10,7 +10,7 @@
 #include "app/LiveReload.h"
 #include "app/Options.h"
 #include "app/ReferenceCommands.h"
-#include "sdk/settings/TovikSettings.h"
+#include "sdk/Tovik.h"
 
 #include <algorithm>
 #include <fstream>
@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "check")
         return gw::runContentCheck(std::vector<std::string>(args.begin() + 1, args.end()),
-                                   gw::contentDirOf(gw::Options{}), std::cout, std::cerr);
+                                   gw::contentDirOf(gw::Options{}), gw::contentPathOf(gw::Options{}), std::cout,
+                                   std::cerr);
     // A script's own `# flags:` line comes first, so that the command line wins.
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
         if (args[i] != "--script" || args[i + 1] == "-" || args[i + 1].rfind("--", 0) == 0) continue;

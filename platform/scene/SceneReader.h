@@ -36,7 +36,9 @@ public:
 
     explicit SceneReader(Context& ctx);
 
-    // Where template NAME lives: <contentDir>/templates/NAME.json.
+    // Where template NAME lives: <contentDir>/templates/NAME.json, else the
+    // first folder of the content path that has it (a name the game's content
+    // also has is the game's).
     std::string templateFile(const std::string& name) const;
     // Every template there is, by the name a scene uses ("DigSpot",
     // "Building/Door"), sorted: for the line about a template that is missing.
@@ -65,6 +67,7 @@ public:
     void countErrorLine() const { ++errorLines_; }
 
 private:
+    std::vector<std::string> templateFolders() const;
     Context& ctx_;
     mutable std::size_t errorLines_ = 0;
 };

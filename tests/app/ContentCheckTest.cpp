@@ -17,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string content = GW_SOURCE_DIR "/content";
+const std::vector<std::string> contentPath = {GW_SOURCE_DIR "/sdk/content"};
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path);
@@ -151,7 +152,7 @@ TEST(ContentCheck, NearNamesOfTemplatesMaterialsAndChildren) {
 
 TEST(ContentCheck, TheShippedContentHasNoErrorAndTheExitStatusTellsErrors) {
     std::ostringstream out, err;
-    EXPECT_EQ(runContentCheck({content}, content, out, err), 0) << out.str();
+    EXPECT_EQ(runContentCheck({content}, content, contentPath, out, err), 0) << out.str();
     EXPECT_EQ(out.str().find("error: "), std::string::npos) << out.str();
 
     const fs::path dir = fs::temp_directory_path() / ("gw-check-status-" + std::to_string(::getpid()));
@@ -161,14 +162,14 @@ TEST(ContentCheck, TheShippedContentHasNoErrorAndTheExitStatusTellsErrors) {
         << R"({"objects": [{"name": "Gate", "components": [{"type": "BoxCollider", "isTrigger": true},
                                                           {"type": "GenericTriggerEnter"}]}]})";
     out.str("");
-    EXPECT_EQ(runContentCheck({(dir / "broken.json").string()}, content, out, err), 1);
-    EXPECT_EQ(runContentCheck({(dir / "warned.json").string()}, content, out, err), 0);
-    EXPECT_EQ(runContentCheck({"--strict", (dir / "warned.json").string()}, content, out, err), 1);
-    EXPECT_EQ(runContentCheck({(dir / "nothing-here").string()}, content, out, err), 1);
-    EXPECT_EQ(runContentCheck({"--stric"}, content, out, err), 2);
+    EXPECT_EQ(runContentCheck({(dir / "broken.json").string()}, content, contentPath, out, err), 1);
+    EXPECT_EQ(runContentCheck({(dir / "warned.json").string()}, content, contentPath, out, err), 0);
+    EXPECT_EQ(runContentCheck({"--strict", (dir / "warned.json").string()}, content, contentPath, out, err), 1);
+    EXPECT_EQ(runContentCheck({(dir / "nothing-here").string()}, content, contentPath, out, err), 1);
+    EXPECT_EQ(runContentCheck({"--stric"}, content, contentPath, out, err), 2);
     // Hostile documents are errors, one line each, never a crash.
     out.str("");
-    EXPECT_EQ(runContentCheck({GW_CORPORA_DIR}, content, out, err), 1);
+    EXPECT_EQ(runContentCheck({GW_CORPORA_DIR}, content, contentPath, out, err), 1);
     EXPECT_NE(out.str().find("\ncheck: "), std::string::npos);
     fs::remove_all(dir);
 }
