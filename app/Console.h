@@ -50,9 +50,8 @@ public:
     // The same, or the command fails with the line `resolve` failures give
     // (`no object X (did you mean "Y"?)`, or once why the scene is empty).
     GameObject* findObjectOrFail(const std::string& designator) { return resolveOrFail(designator); }
-    // How an answer names its object in the named output form (`output named`):
-    // its path from its root; empty in the landed form, whose answers name
-    // only the field or repeat the designator as given.
+    // `output named`: `get` and `active` answers name their object by its path
+    // (the landed form names only the field, or repeats the designator as given).
     bool namedOutput() const { return named_; }
 
 private:
@@ -74,7 +73,6 @@ private:
     void addBuiltin(const std::string& name, const std::string& usage, const std::string& summary, int minWords,
                     int maxWords, Command command);
     void addBuiltins();
-    void addObjectCommands();
 
     Context& ctx() { return host_.ctx(); }
     GameObject* resolve(const std::string& designator);
