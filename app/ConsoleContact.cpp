@@ -2,6 +2,7 @@
 // and the notes and errors that say why either did nothing.
 #include "app/Console.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/ui/Widgets.h"
 
 namespace gw {
@@ -84,7 +85,21 @@ std::string Console::contactNote(ContactKind kind, const GameObject& object, con
                               : std::string(" (a level's root comes on when the level manager starts it, in the "
                                             "first frame: `frames 1` first)"));
     }
-    if (hears(object, kind)) return {};
+    if (hears(object, kind)) {
+        // What hears it answers only an object with its tag: a different one
+        // (or one that differs only in case) is the likely slip.
+        std::string mismatched;
+        for (const auto& c : object.components()) {
+            if (!(c->type().contactMoments & momentBit(contactMoment(kind)))) continue;
+            const FieldInfo* f = c->type().field("Tag");
+            if (!f) continue;
+            const nlohmann::json tag = f->get(c.get());
+            if (!tag.is_string() || tag.get<std::string>() == other.tag) return {};
+            mismatched = c->type().name + ".Tag is " + tag.dump() + ", and " + other.path() + " is tagged " +
+                         nlohmann::json(other.tag).dump() + "; it answers only objects tagged " + tag.dump();
+        }
+        return mismatched;
+    }
     const char* moment = kind == ContactKind::Enter ? "enter" : kind == ContactKind::Stay ? "stay" : "exit";
     const std::string own = contactHearers(object), theirs = contactHearers(other);
     std::string note = "no component of " + object.path() + " hears a contact " + moment;

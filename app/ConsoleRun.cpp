@@ -109,9 +109,12 @@ void Console::runLine(const std::string& rawLine, int lineNumber) {
         if (!note_.empty()) err_ << "console note: line " << lineNumber << ": " << note_ << "\n";
     } catch (const Failure& f) {
         failed_ = failedHere = true;
+        // A note the command gave before it failed says why it was likely not meant.
+        if (!note_.empty()) err_ << "console note: line " << lineNumber << ": " << note_ << "\n";
         if (!f.folded) err_ << "console error: line " << lineNumber << ": " << f.why << "\n";
     } catch (const std::exception& e) {
         failed_ = failedHere = true;
+        if (!note_.empty()) err_ << "console note: line " << lineNumber << ": " << note_ << "\n";
         err_ << "console error: line " << lineNumber << ": " << e.what() << "\n";
     }
     // A load during the command (a scene, a template, the next level) that
