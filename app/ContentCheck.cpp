@@ -134,21 +134,35 @@ public:
     const std::set<std::string>& templatesUsed() const { return used_; }
 
 private:
+    // A template's document, read once; null when it cannot be read.
+    const json* templateOf(const json& entry) const {
+        if (!entry.contains("template") || !entry["template"].is_string()) return nullptr;
+        const std::string t = entry["template"].get<std::string>();
+        if (!isPlainContentName(t)) return nullptr;
+        auto it = templates_.find(t);
+        if (it == templates_.end()) {
+            json document;
+            std::string why;
+            if (!readJsonFile(reader_.templateFile(t), document, why) || !document.is_object()) document = json();
+            it = templates_.emplace(t, std::move(document)).first;
+        }
+        return it->second.is_object() ? &it->second : nullptr;
+    }
+
     // The name an entry gives its object: its own, else its template's.
     std::string nameOf(const json& entry, int depth) const {
         if (entry.contains("name") && entry["name"].is_string()) return entry["name"].get<std::string>();
-        if (depth < SceneReader::maxTemplateDepth && entry.contains("template") && entry["template"].is_string()) {
-            json templ;
-            std::string why;
-            const std::string t = entry["template"].get<std::string>();
-            if (isPlainContentName(t) && readJsonFile(reader_.templateFile(t), templ, why) && templ.is_object())
-                return nameOf(templ, depth + 1);
-        }
+        if (depth < SceneReader::maxTemplateDepth)
+            if (const json* templ = templateOf(entry)) return nameOf(*templ, depth + 1);
         return "GameObject";
     }
 
     void walk(const json& entry, const std::string& parent, const std::string& file, int depth) {
-        if (!entry.is_object() || depth > SceneReader::maxTemplateDepth + SceneReader::maxObjectDepth) return;
+        // Bounded however the files nest: a template that holds itself is
+        // expanded once per chain, and a walk stops after `maxEntries`.
+        if (!entry.is_object() || depth > SceneReader::maxTemplateDepth + SceneReader::maxObjectDepth ||
+            ++entries_ > maxEntries)
+            return;
         const std::string path = parent.empty() ? nameOf(entry, 0) : parent + "/" + nameOf(entry, 0);
         if (!files_.count(path)) files_[path] = file;
         expand(entry, path, depth);
@@ -159,25 +173,29 @@ private:
     // The parts a template gives the object at `path` (a template may stand
     // on another template).
     void expand(const json& entry, const std::string& path, int depth) {
-        if (depth > SceneReader::maxTemplateDepth + SceneReader::maxObjectDepth || !entry.contains("template") ||
-            !entry["template"].is_string())
-            return;
+        const json* templ =
+            depth > SceneReader::maxTemplateDepth + SceneReader::maxObjectDepth ? nullptr : templateOf(entry);
+        if (!templ) return;
         const std::string t = entry["template"].get<std::string>();
-        json templ;
-        std::string why;
-        if (!isPlainContentName(t) || !readJsonFile(reader_.templateFile(t), templ, why) || !templ.is_object()) return;
+        if (std::find(chain_.begin(), chain_.end(), t) != chain_.end()) return; // told by the load already
         used_.insert(t);
         const std::string here = reader_.templateFile(t);
         if (!instances_.count(path)) instances_[path] = here;
-        expand(templ, path, depth + 1);
-        if (templ.contains("children") && templ["children"].is_array())
-            for (const json& child : templ["children"]) walk(child, path, here, depth + 1);
+        chain_.push_back(t);
+        expand(*templ, path, depth + 1);
+        if (templ->contains("children") && (*templ)["children"].is_array())
+            for (const json& child : (*templ)["children"]) walk(child, path, here, depth + 1);
+        chain_.pop_back();
     }
 
+    static constexpr std::size_t maxEntries = 200000;
     const SceneReader& reader_;
     std::map<std::string, std::string> files_;     // object path -> the file its entry is in
     std::map<std::string, std::string> instances_; // instance root path -> its template's file
     std::set<std::string> used_;
+    mutable std::map<std::string, json> templates_; // template name -> its document (null: unreadable)
+    std::vector<std::string> chain_;                // the templates being expanded, outermost first
+    std::size_t entries_ = 0;
 };
 
 // The warnings about a loaded scene's objects.

@@ -150,6 +150,25 @@ TEST(ContentCheck, NearNamesOfTemplatesMaterialsAndChildren) {
     fs::remove_all(dir);
 }
 
+// Templates that hold themselves, or many copies of each other, end in error
+// lines, never in a walk without end.
+TEST(ContentCheck, TemplatesThatHoldThemselvesAreToldAndTheCheckEnds) {
+    const fs::path dir = fs::temp_directory_path() / ("gw-check-loop-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "templates");
+    fs::create_directories(dir / "scenes");
+    std::ofstream((dir / "templates/Loop.json").string())
+        << R"({"name": "Loop", "children": [{"name": "A", "template": "Loop"}, {"name": "B", "template": "Wide"}]})";
+    std::string wide = R"({"name": "Wide", "children": [)";
+    for (int i = 0; i < 20; ++i)
+        wide += (i ? "," : "") + std::string(R"({"name": "C)") + std::to_string(i) + R"(", "template": "Wide"})";
+    std::ofstream((dir / "templates/Wide.json").string()) << wide + "]}";
+    std::ofstream((dir / "scenes/Level.json").string()) << R"({"objects": [{"name": "Root", "template": "Loop"}]})";
+    std::ostringstream out, err;
+    EXPECT_EQ(runContentCheck({dir.string()}, dir.string(), {}, out, err), 1);
+    EXPECT_NE(out.str().find("contains itself"), std::string::npos) << out.str();
+    fs::remove_all(dir);
+}
+
 TEST(ContentCheck, TheShippedContentHasNoErrorAndTheExitStatusTellsErrors) {
     std::ostringstream out, err;
     EXPECT_EQ(runContentCheck({content}, content, contentPath, out, err), 0) << out.str();
