@@ -392,7 +392,6 @@ private:
                 warn(*o, "", std::string(what) + " is below the ground (y = " + fixed1(p.y) + ")");
                 continue;
             }
-            if (!marker) continue; // a spot's own volume may overlap what it builds on
             for (auto& [solid, box] : solids) {
                 // Levels share the site: another level's building is not there while this one plays.
                 if (solid == o || isBelow(*solid, *o) || isBelow(*o, *solid) || scopeOf(*solid) != scopeOf(*o))

@@ -90,13 +90,14 @@ TEST(ContentCheck, EachSlipOfTheSkeletonLevelGivesItsLine) {
           "warning: " + content +
               "/templates/DigSpot.json: object Level1/Special/Marker: the marker is below the "
               "ground (y = -3.4)"}},
-        {"marker inside a wall",
+        {"work spot and marker inside a wall",
          "{ \"name\": \"Counter\",",
          R"({ "name": "Wall", "position": [2, 1, 0], "components": [ { "type": "BoxCollider", "size": [3, 2, 3] } ] },
             { "name": "Counter",)",
-         {"warning: " + content +
-          "/templates/DigSpot.json: object Level1/Spot2/Marker: the marker is inside the solid "
-          "collider of Level1/Wall"}},
+         {"warning: FILE: object Level1/Spot2: the work spot is inside the solid collider of Level1/Wall",
+          "warning: " + content +
+              "/templates/DigSpot.json: object Level1/Spot2/Marker: the marker is inside the solid "
+              "collider of Level1/Wall"}},
         {"a button no canvas draws",
          "{ \"name\": \"Counter\",",
          R"({ "name": "Lever", "components": [ { "type": "Button" } ] }, { "name": "Counter",)",
