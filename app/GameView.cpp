@@ -62,15 +62,16 @@ int GameView::run(AppHost& host, InGameConsole* console) {
     double last = window_->seconds();
     bool open = true;
     while (open && !host.ctx().app().quitRequested()) {
-        Context& ctx = host.ctx();
-        if (&ctx != lastRun_) input_->reset(), lastRun_ = &ctx;
+        if (&host.ctx() != lastRun_) input_->reset(), lastRun_ = &host.ctx();
         Vec2 screen{float(window_->width()), float(window_->height())};
         window_->poll([&](const WindowEvent& e) {
             if (e.kind == WindowEvent::Kind::Quit) open = false;
+            // A console line may start a new run (`restart`): each event goes to the run of its moment.
             if (console && console->handle(e)) return;
-            if (input_->apply(ctx, e, screen) && audio_) audio_->mixer().playOneShot("click", 0.6f);
+            if (&host.ctx() != lastRun_) input_->reset(), lastRun_ = &host.ctx();
+            if (input_->apply(host.ctx(), e, screen) && audio_) audio_->mixer().playOneShot("click", 0.6f);
         });
-        input_->endOfEvents(ctx);
+        input_->endOfEvents(host.ctx());
         if (console) console->beforeFrame();
         double now = window_->seconds();
         double dt = std::clamp(now - last, 1e-4, 0.1);
