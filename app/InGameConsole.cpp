@@ -5,6 +5,7 @@
 #include "app/AppHost.h"
 #include "app/Console.h"
 #include "app/ConsoleSetup.h"
+#include "app/GameView.h"
 #include "platform/render/Window.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Widgets.h"
@@ -37,7 +38,7 @@ const char* const panelDocument = R"({"objects": [
 } // namespace
 
 InGameConsole::InGameConsole(AppHost& host, GameView* view)
-    : host_(host), console_(makeConsole(host, view, out_, err_)) {}
+    : host_(host), view_(view), console_(makeConsole(host, view, out_, err_)) {}
 
 InGameConsole::~InGameConsole() = default;
 
@@ -74,7 +75,11 @@ void InGameConsole::show(const std::string&) {
 void InGameConsole::enter(const std::string& line) {
     Log& log = host_.log();
     log.info("> " + line);
+    // The frames a command advances (`seconds`, `walkto`) are shown as they pass.
+    std::function<void()> observer = host_.afterFrame;
+    if (view_) host_.afterFrame = [this] { view_->present(host_.ctx()); };
     console_->runLine(line, ++number_);
+    host_.afterFrame = std::move(observer);
     // What a --script run prints goes to the log, so that the panel shows it.
     auto pour = [&](std::ostringstream& stream, bool error) {
         std::istringstream lines(stream.str());

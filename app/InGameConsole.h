@@ -40,6 +40,7 @@ private:
     void refresh();
 
     AppHost& host_;
+    GameView* view_;
     std::ostringstream out_, err_;
     std::unique_ptr<Console> console_;
     bool open_ = false;
