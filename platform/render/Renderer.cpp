@@ -4,6 +4,7 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
+#include "platform/render/DebugDraw.h"
 #include "platform/render/PrimitiveMeshes.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/TextureFit.h"
@@ -387,6 +388,9 @@ struct Renderer::Impl {
         return calls;
     }
 
+    std::unique_ptr<DebugDraw> debugDraw; // made on first use, on the renderer's context
+    bool debugDrawOn = false;
+
     void render(const Context& ctx, int w, int h, RenderStats& stats) {
         ++frameNumber;
         resize(std::max(w, 1), std::max(h, 1));
@@ -459,6 +463,10 @@ struct Renderer::Impl {
         glDepthMask(GL_TRUE);
         glFrontFace(GL_CCW);
 
+        if (debugDrawOn) {
+            if (!debugDraw) debugDraw = std::make_unique<DebugDraw>(es);
+            debugDraw->draw(ctx, viewProjection);
+        }
         stats.drawCalls += drawUi(ctx);
 
         if (msaaFbo) {
@@ -576,6 +584,8 @@ Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
 void Renderer::render(const Context& ctx, int width, int height) { impl_->render(ctx, width, height, stats_); }
+void Renderer::setDebugDraw(bool on) { impl_->debugDrawOn = on; }
+bool Renderer::debugDraw() const { return impl_->debugDrawOn; }
 
 void Renderer::finish() { glFinish(); }
 
