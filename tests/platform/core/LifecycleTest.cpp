@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace gw::test {
 GW_COMPONENT(Recorder)
 
@@ -165,6 +167,50 @@ TEST_F(LifecycleTest, ReparentingKeepsTheWorldPose) {
     EXPECT_NEAR(child->transform().localEulerAngles.y, 90, 1e-3);
     EXPECT_EQ(child->parent(), nullptr);
     EXPECT_EQ(scene.roots().back().get(), child);
+}
+
+// A parent scaled to nothing (a dug spot shrinking away) has no inverse: the
+// values read before and after moving a child in and out of it stay finite,
+// and a parent flat along one axis keeps the child's pose along the others.
+TEST_F(LifecycleTest, ReparentingUnderAZeroScaleParentKeepsFiniteValues) {
+    auto finite = [](const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    struct Case {
+        const char* name;
+        Vec3 parentScale;
+    };
+    for (const Case& c : {Case{"all axes", {0, 0, 0}}, Case{"y only", {2, 0, 2}}}) {
+        SCOPED_TRACE(c.name);
+        GameObject* parent = makeObject(ctx, "Spot");
+        parent->transform().localPosition = {4, 0, 2};
+        parent->transform().localEulerAngles = {0, 90, 0};
+        parent->transform().localScale = c.parentScale;
+        GameObject* child = makeObject(ctx, "Dirt", parent);
+        child->transform().localPosition = {1, 0, 0};
+        EXPECT_TRUE(finite(child->transform().lossyScale()));
+        EXPECT_TRUE(finite(child->transform().eulerAngles()));
+
+        child->setParent(nullptr);
+        const Transform& out = child->transform();
+        EXPECT_TRUE(finite(out.localPosition) && finite(out.localEulerAngles) && finite(out.localScale));
+        Vec3 world = out.position();
+        EXPECT_NEAR(world.x, 4, 1e-5);
+        EXPECT_NEAR(world.z, 2 - c.parentScale.x, 1e-5) << "the parent's scale and turn applied to [1,0,0]";
+
+        GameObject* mover = makeObject(ctx, "Mover");
+        mover->transform().localPosition = {5, 3, 2};
+        mover->transform().localScale = {1, 1, 1};
+        mover->setParent(parent);
+        const Transform& in = mover->transform();
+        EXPECT_TRUE(finite(in.localPosition) && finite(in.localEulerAngles) && finite(in.localScale));
+        EXPECT_TRUE(finite(in.position()));
+        mover->transform().setPosition({4, 1, 2});
+        EXPECT_TRUE(finite(in.localPosition));
+        if (c.parentScale.x != 0) {
+            EXPECT_NEAR(in.position().x, 4, 1e-5) << "the axes the parent still has keep the world pose";
+            EXPECT_NEAR(in.position().z, 2, 1e-5);
+            EXPECT_NEAR(in.lossyScale().x, 1, 1e-5);
+        }
+    }
 }
 
 // An object moved under a kept object belongs to the kept scene: unloading
