@@ -1,4 +1,4 @@
-# Project-wide helpers: warnings, the source root on the include path, and the
+# Project-wide helpers: the source root on the include path, and the
 # way executables link component libraries.
 
 function(gw_library name)
@@ -6,7 +6,6 @@ function(gw_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   gw_link_components(${name})
 endfunction()
