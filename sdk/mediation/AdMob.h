@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/ads/AdClients.h"
+#include "platform/core/AliveToken.h"
 
 #include <functional>
 #include <memory>
@@ -65,7 +66,7 @@ private:
 
     Context* ctx_ = nullptr;
     AdMobClient* client_ = nullptr;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    AliveToken alive_;
     std::vector<std::shared_ptr<AdLoader>> loaders_;
 };
 
