@@ -4,6 +4,7 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/NearestName.h"
+#include "platform/core/ObjectFields.h"
 #include "platform/core/PathHint.h"
 #include "platform/core/Reflection.h"
 #include "platform/scene/JsonFile.h"
@@ -29,24 +30,6 @@ using Json = nlohmann::json;
 
 std::string join(const std::string& parent, const std::string& name) {
     return parent.empty() ? name : name.empty() ? parent : parent + "/" + name;
-}
-
-const std::vector<std::string> objectProperties = {"GameObject.name",
-                                                   "GameObject.tag",
-                                                   "GameObject.activeSelf",
-                                                   "Transform.localPosition",
-                                                   "Transform.localEulerAngles",
-                                                   "Transform.localScale"};
-
-// The value an object property holds, for "keeps ..." after a bad value.
-Json objectProperty(const GameObject& o, const std::string& property) {
-    const Transform& t = o.transform();
-    if (property == "GameObject.name") return o.name;
-    if (property == "GameObject.tag") return o.tag;
-    if (property == "GameObject.activeSelf") return o.activeSelf();
-    return FieldCodec<Vec3>::write(property == "Transform.localPosition"      ? t.localPosition
-                                   : property == "Transform.localEulerAngles" ? t.localEulerAngles
-                                                                              : t.localScale);
 }
 
 // "; keeps 2" after the line of a value that does not fit: what the field
@@ -101,29 +84,14 @@ std::vector<std::string> fieldNames(const TypeInfo& type) {
     return names;
 }
 
-// The object's own properties, by the names the console gives them too.
+// The object's own fields (objectFields), those a scene file may set.
 bool setObjectProperty(GameObject& o, const std::string& property, const Json& v, std::string& why) {
+    const ObjectField* field = objectField(property);
+    if (!field || !field->inSceneFiles())
+        return why = "unknown field" + didYouMean(property, objectFieldNames(true)), false;
     RefReader none(nullptr, nullptr, false);
-    if (property == "GameObject.name" || property == "GameObject.tag") {
-        std::string text;
-        if (!FieldCodec<std::string>::read(text, v, none, why)) return why += keeps(objectProperty(o, property)), false;
-        (property == "GameObject.name" ? o.name : o.tag) = text;
-        return true;
-    }
-    if (property == "GameObject.activeSelf") {
-        bool active = true;
-        if (!FieldCodec<bool>::read(active, v, none, why)) return why += keeps(objectProperty(o, property)), false;
-        o.SetActive(active);
-        return true;
-    }
-    Transform& t = o.transform();
-    Vec3* target = property == "Transform.localPosition"      ? &t.localPosition
-                   : property == "Transform.localEulerAngles" ? &t.localEulerAngles
-                   : property == "Transform.localScale"       ? &t.localScale
-                                                              : nullptr;
-    if (!target) return why = "unknown field" + didYouMean(property, objectProperties), false;
-    if (FieldCodec<Vec3>::read(*target, v, none, why)) return true;
-    return why += keeps(objectProperty(o, property)), false;
+    if (field->set(o, v, none, why)) return true;
+    return why += keeps(field->get(o)), false;
 }
 
 // The state of one load (a scene file, or one template instantiated at run
@@ -451,16 +419,13 @@ std::unique_ptr<GameObject> Build::object(const Json& e, const std::string& file
     const std::string path = join(parentPath, obj->name);
     auto at = [&] { return file + ": object " + path; };
 
-    static const std::pair<const char*, const char*> properties[] = {{"tag", "GameObject.tag"},
-                                                                     {"active", "GameObject.activeSelf"},
-                                                                     {"position", "Transform.localPosition"},
-                                                                     {"rotation", "Transform.localEulerAngles"},
-                                                                     {"scale", "Transform.localScale"}};
-    for (auto [key, property] : properties) {
-        auto it = e.find(key);
+    // The name was read first, to name the object; the other built-in fields follow.
+    for (const ObjectField& field : objectFields()) {
+        if (!field.inSceneFiles() || field.sceneKey == std::string_view("name")) continue;
+        auto it = e.find(field.sceneKey);
         if (it == e.end()) continue;
         std::string why;
-        if (!setObjectProperty(*obj, property, *it, why)) error(at() + ": field " + key + ": " + why);
+        if (!setObjectProperty(*obj, field.name, *it, why)) error(at() + ": field " + field.sceneKey + ": " + why);
     }
 
     if (auto c = e.find("components"); c != e.end()) components(*obj, *c, file, path, std::move(inherited));
@@ -490,12 +455,16 @@ std::unique_ptr<GameObject> Build::object(const Json& e, const std::string& file
         reportSameNames(children, at(), "children", [this](const std::string& line) { error(line); });
     }
 
-    static constexpr std::string_view known[] = {"name",  "tag",      "active",    "position",   "rotation",
-                                                 "scale", "template", "overrides", "components", "children"};
+    static const std::vector<std::string> known = [] {
+        std::vector<std::string> keys;
+        for (const ObjectField& field : objectFields())
+            if (field.inSceneFiles()) keys.push_back(field.sceneKey);
+        for (const char* key : {"template", "overrides", "components", "children"}) keys.push_back(key);
+        return keys;
+    }();
     for (auto it = e.begin(); it != e.end(); ++it)
-        if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
-            error(at() + ": unknown key \"" + it.key() + "\" skipped" +
-                  didYouMean(it.key(), std::vector<std::string>(std::begin(known), std::end(known))));
+        if (std::find(known.begin(), known.end(), it.key()) == known.end())
+            error(at() + ": unknown key \"" + it.key() + "\" skipped" + didYouMean(it.key(), known));
     return obj;
 }
 
@@ -589,7 +558,7 @@ void Build::overrides(GameObject& obj, const Json& map, const std::string& file,
         }
         const std::string where = file + ": object " + join(path, childPath) + ": field " + spec;
         const std::string typeName = spec.substr(0, dot), fieldName = spec.substr(dot + 1);
-        if (typeName == "GameObject" || typeName == "Transform") {
+        if (isObjectTypeName(typeName)) {
             std::string why;
             if (!setObjectProperty(*target, spec, it.value(), why)) error(where + ": " + why);
             continue;
