@@ -6,6 +6,7 @@
 #include "platform/character/CharacterController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
+#include "platform/core/Reflection.h"
 
 #include <cmath>
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
+#include "platform/core/Reflection.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/core/AliveToken.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 #include "platform/core/Routine.h"
 #include "sdk/mediation/AdMob.h"
 #include "sdk/mediation/AdSequence.h"
