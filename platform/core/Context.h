@@ -6,10 +6,12 @@
 #pragma once
 
 #include "platform/core/App.h"
+#include "platform/core/Contacts.h"
 #include "platform/core/HandOver.h"
 #include "platform/core/Log.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Scheduler.h"
 #include "platform/core/Time.h"
 
 #include <deque>
@@ -30,8 +32,6 @@ struct RunConfig {
     std::string prefsPath;              // persistent preferences file
     AppSettings app;
 };
-
-enum class ContactKind { Enter, Stay, Exit };
 
 // Points in a frame where services do their per-frame work.
 enum class FramePhase { AfterPhysicsStep, LateUpdate, EndOfFrame };
@@ -113,9 +113,7 @@ public:
     // (a volume that is switched off reports nothing); a refused contact is
     // dropped silently, as when one of its objects is deactivated. Without a
     // gate every contact goes through.
-    void setContactGate(std::function<bool(const GameObject&, const GameObject&)> gate) {
-        contactGate_ = std::move(gate);
-    }
+    void setContactGate(Contacts::Gate gate) { contacts_.setGate(std::move(gate)); }
 
     // ---- used by Component ----
     void startRoutine(Component& owner, Routine routine);
@@ -137,23 +135,6 @@ private:
         std::type_index type;
         std::shared_ptr<void> object;
     };
-    struct Invocation {
-        Ref<Component> target;
-        std::string name;
-        double due = 0;
-        bool nextFrame = false;
-        long scheduledFrame = 0;
-    };
-    struct RoutineEntry {
-        Component* owner;
-        Routine::Handle handle;
-        long suspendedFrame = 0;
-        bool dead = false;
-        bool running = false;
-    };
-    struct OpenContact {
-        Ref<GameObject> object, other;
-    };
 
     void becomeActive(GameObject& object);
     void becomeInactive(GameObject& object);
@@ -168,18 +149,15 @@ private:
     void destroyNow(Component& component);
     void runStarts();
     void runUpdates(std::vector<Component*>& list, bool fixed);
-    void runInvokes();
-    void runRoutines();
-    void afterResume(RoutineEntry& entry);
-    void dropContacts(const GameObject& object);
     void runPhase(FramePhase phase);
-    bool waitOver(const RoutineEntry& entry) const;
 
     Log& log_;
     RunConfig config_;
     Time time_;
     App app_;
     HandOver handOver_;
+    Scheduler scheduler_{time_, log_};
+    Contacts contacts_;
     double physicsDebt_ = 0;
 
     std::vector<std::unique_ptr<Scene>> scenes_;
@@ -189,14 +167,9 @@ private:
     std::vector<Component*> fixedUpdaters_;
     bool updatersDirty_ = false;
     std::vector<Ref<Component>> pendingStart_;
-    std::vector<Invocation> invocations_;
-    std::vector<Invocation> dueNow_; // fell due this frame, running in order
-    std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<GameObject*> removing_; // destroyed this batch, freed at its end (null: freed already)
     std::vector<Ref<Component>> componentDestroyQueue_;
-    std::function<bool(const GameObject&, const GameObject&)> contactGate_;
-    std::vector<OpenContact> contacts_;
     // A deque: work registered while a phase runs (a service made on first use
     // inside another's work) must not move the work that is running.
     std::deque<std::pair<FramePhase, std::function<void()>>> frameWork_;
