@@ -14,12 +14,25 @@ Context::Context(RunConfig config, Log& log)
 
 Context::~Context() {
     // Orderly end of the run: every object is disabled and destroyed, then the
-    // services go in reverse order of creation.
+    // services go, tier by tier.
     while (!scenes_.empty()) unloadScene(*scenes_.back());
     while (!kept_->roots_.empty()) destroyNow(*kept_->roots_.back());
     scheduler_.endRoutines();
     frameWork_.clear();
-    while (!services_.empty()) services_.pop_back();
+    endServices();
+}
+
+void Context::endServices() {
+    // One at a time, each taken out of the list before it goes: a destructor may
+    // still find (or even make) another service.
+    while (!services_.empty()) {
+        auto last = services_.begin();
+        for (auto it = services_.begin(); it != services_.end(); ++it)
+            if (it->tier >= last->tier) last = it;
+        std::shared_ptr<void> ending = std::move(last->object);
+        services_.erase(last);
+        ending.reset();
+    }
 }
 
 void Context::onFrame(FramePhase phase, std::function<void()> work) { frameWork_.emplace_back(phase, std::move(work)); }

@@ -12,6 +12,7 @@
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Scheduler.h"
+#include "platform/core/ServiceTier.h"
 #include "platform/core/Time.h"
 
 #include <deque>
@@ -51,7 +52,7 @@ public:
 
     // A per-run service or class-wide state of type T, created on first use
     // (from the Context when T has such a constructor) and destroyed with the
-    // run, in reverse order of creation.
+    // run, tier by tier (ServiceTier).
     template <class T>
     T& get();
     template <class T>
@@ -134,7 +135,9 @@ private:
     struct Service {
         std::type_index type;
         std::shared_ptr<void> object;
+        ServiceTier tier;
     };
+    void endServices();
 
     void becomeActive(GameObject& object);
     void becomeInactive(GameObject& object);
@@ -185,7 +188,7 @@ T& Context::get() {
     else
         made = std::make_shared<T>();
     T* raw = made.get();
-    services_.push_back({typeid(T), std::move(made)});
+    services_.push_back({typeid(T), std::move(made), serviceTierOf<T>()});
     return *raw;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/Math.h"
+#include "platform/core/ServiceTier.h"
 
 #include <map>
 #include <string>
@@ -15,6 +16,7 @@ class Image;
 
 class SpriteSizes {
 public:
+    static constexpr ServiceTier serviceTier = ServiceTier::State;
     explicit SpriteSizes(Context& ctx);
     explicit SpriteSizes(std::string folder) : folder_(std::move(folder)) {}
 

@@ -233,6 +233,41 @@ TEST_F(LifecycleTest, ReparentedObjectsFollowTheirNewParentsScene) {
     EXPECT_EQ(added->scene(), &ctx.keptScene());
 }
 
+// Services end tier by tier, whatever order a run first asked for them in: a
+// game-level one still finds the lower-tier store it uses while it ends.
+struct StoreService {
+    static constexpr ServiceTier serviceTier = ServiceTier::State;
+    std::vector<std::string>* ended = nullptr;
+    ~StoreService() { ended->push_back("store"); }
+};
+struct EngineService {
+    static constexpr ServiceTier serviceTier = ServiceTier::Engine;
+    std::vector<std::string>* ended = nullptr;
+    ~EngineService() { ended->push_back("engine"); }
+};
+struct GameService {
+    explicit GameService(Context& ctx) : ctx(ctx) {}
+    Context& ctx;
+    std::vector<std::string>* ended = nullptr;
+    ~GameService() { ended->push_back(ctx.find<StoreService>() ? "game, store still there" : "game, store gone"); }
+};
+
+TEST(ContextServices, EndTierByTierWhateverOrderTheyWereMadeIn) {
+    for (bool storeFirst : {true, false}) {
+        SCOPED_TRACE(storeFirst);
+        std::vector<std::string> ended;
+        {
+            Log log;
+            Context ctx{RunConfig{}, log};
+            if (storeFirst) ctx.get<StoreService>().ended = &ended;
+            ctx.get<GameService>().ended = &ended;
+            ctx.get<EngineService>().ended = &ended;
+            if (!storeFirst) ctx.get<StoreService>().ended = &ended;
+        }
+        EXPECT_EQ(ended, (std::vector<std::string>{"game, store still there", "engine", "store"}));
+    }
+}
+
 TEST_F(LifecycleTest, ContactEndsWithAnExitOnlyWhileBothObjectsStayActive) {
     GameObject* character = makeObject(ctx, "Character", nullptr, false);
     addRecorder(*character, "ch");
