@@ -4,16 +4,18 @@
 # added anywhere gets it without naming it.
 #
 # GW_WARNINGS_AS_ERRORS: AUTO (the default) turns warnings into errors when the
-# environment variable CI is set and not empty, so continuous-integration builds
+# environment variable CI is set (not empty, 0 or false), so continuous-integration builds
 # stay at zero warnings while a local build still finishes; ON or OFF decides.
 set(GW_WARNINGS_AS_ERRORS AUTO CACHE STRING "Treat compiler warnings as errors: AUTO (when CI is set), ON or OFF")
 set_property(CACHE GW_WARNINGS_AS_ERRORS PROPERTY STRINGS AUTO ON OFF)
 
 if(GW_WARNINGS_AS_ERRORS STREQUAL "AUTO")
-  if(NOT "$ENV{CI}" STREQUAL "")
-    set(_gw_werror ON)
-  else()
+  # CI=true, CI=1 or any other value turns them on; empty, 0, false, off or no does not.
+  string(TOLOWER "$ENV{CI}" _gw_ci)
+  if(_gw_ci STREQUAL "" OR _gw_ci MATCHES "^(0|false|off|no|n)$")
     set(_gw_werror OFF)
+  else()
+    set(_gw_werror ON)
   endif()
 elseif(GW_WARNINGS_AS_ERRORS)
   set(_gw_werror ON)
@@ -23,6 +25,11 @@ endif()
 
 add_library(gw_warnings INTERFACE)
 target_compile_options(gw_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# GCC 12's -Wrestrict misfires on std::string concatenation once the optimiser
+# inlines it (the release build): "memcpy accessing 9223372036854775810 or more
+# bytes" at `"text" + std::string(...)`. GCC 13 no longer does.
+target_compile_options(gw_warnings INTERFACE
+                       $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 if(_gw_werror)
   target_compile_options(gw_warnings INTERFACE -Werror)
 endif()
