@@ -3,6 +3,9 @@
 // trigger contacts, app services, and the per-run services and class-wide
 // fields that other modules keep here instead of in C++ statics. A test or a
 // console `restart` starts from a fresh Context on the same preferences file.
+// Its parts have files of their own: the run, its services and the frame loop
+// (Context.cpp), the object lifecycle (Lifecycle.cpp), delayed calls and
+// routines (Scheduler), trigger contacts (Contacts), service tiers (ServiceTier).
 #pragma once
 
 #include "platform/core/App.h"
