@@ -5,7 +5,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/Tween.h"
-#include "sdk/mediation/TovikSdk.h"
+#include "sdk/Tovik.h"
 
 namespace gw {
 

@@ -35,6 +35,9 @@ struct RunConfig {
     std::string contentDir = "content"; // scenes, templates, build order, settings
     std::string prefsPath;              // persistent preferences file
     AppSettings app;
+    // Further content folders whose templates a scene may name, searched after
+    // contentDir (the SDK's own templates live in a folder of their own).
+    std::vector<std::string> contentPath;
 };
 
 // Points in a frame where services do their per-frame work.
