@@ -2,6 +2,7 @@
 #include "game/tasks/Cement.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace gw {

@@ -1,6 +1,8 @@
 // Offering work spots and the shovel sequence of the dig task.
 #include "game/tasks/DigGround.h"
 
+#include "platform/core/Reflection.h"
+
 namespace gw {
 
 namespace {

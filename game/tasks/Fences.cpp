@@ -1,6 +1,7 @@
 // Offering fence spots and placing panels.
 #include "game/tasks/Fences.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace gw {

@@ -1,6 +1,7 @@
 // Offering floor spots and the placement sequence.
 #include "game/tasks/floorplacement.h"
 
+#include "platform/core/Reflection.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace gw {

@@ -1,6 +1,8 @@
 // Audio source model.
 #include "platform/core/AudioSource.h"
 
+#include "platform/core/Reflection.h"
+
 namespace gw {
 
 void AudioSource::Play() {

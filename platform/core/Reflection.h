@@ -15,6 +15,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentDecl.h"
 #include "platform/core/EventList.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
@@ -47,11 +48,6 @@ inline bool isText(const Json& v, std::string_view text) {
     return v.is_string() && v.get_ref<const std::string&>() == text;
 }
 
-template <class T>
-class Describe;
-
-template <class T>
-struct FieldCodec; // Json write(const T&); bool read(T&, const Json&, RefReader&, std::string& why)
 template <class T>
 struct FieldKind; // the kind name of a field type, for the reference (below)
 template <class A>
@@ -441,10 +437,6 @@ requires(Described<T> && !std::is_base_of_v<Component, T>) struct FieldCodec<T> 
         return true;
     }
 };
-
-// Enumerations list their names once: template <> struct EnumNames<AdNetwork> { static constexpr ... };
-template <class E>
-struct EnumNames;
 
 // After `unknown value "Cone"`: the nearest name, or else every name of a short enumeration.
 template <std::size_t N>
