@@ -1,6 +1,8 @@
 // Offering fence spots and placing panels.
 #include "game/tasks/Fences.h"
 
+#include "game/tasks/StepCues.h"
+
 #include "platform/render/MeshRenderer.h"
 
 namespace gw {
@@ -37,6 +39,7 @@ void Fences::doIt() {
             errors_.report(*this, "mat is not set; the panel keeps its material");
     }
     spot->tag = "Un";
+    cueStep(spot);
     temp.reset();
     Call.fire();
 }

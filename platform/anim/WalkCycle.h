@@ -1,0 +1,48 @@
+// A walking figure: legs and arms swing about their pivots in step with the
+// ground its object covers (one cycle per `stride` metres, so the feet keep
+// pace at any speed), ease back to standing when it stops, and spread into a
+// fall pose while it drops. It reads only its object's motion, never the
+// input, so whatever moves the figure (the player, the bot, the console)
+// moves its limbs the same way. Scene data, on the worker:
+//   { "type": "WalkCycle", "legL": "@./LegL", "legR": "@./LegR", "armL": "@./ArmL", "armR": "@./ArmR" }
+#pragma once
+
+#include "platform/core/Reflection.h"
+
+namespace gw {
+
+class WalkCycle : public Component {
+public:
+    Ref<GameObject> legL, legR, armL, armR; // pivots (hip, shoulder): they turn about their local x axis
+    Ref<GameObject> body;                   // bobs up and down with each step, when given
+    float stride = 1.3f;                    // metres per full cycle (a step of each foot)
+    float legSwing = 32;                    // degrees forward and back at a full walk
+    float armSwing = 24;
+    float bob = 0.04f;      // metres the body rises at each step
+    float fallSpeed = 2.5f; // metres a second downward from which the fall pose shows
+    float phase = 0;        // of the cycle, 0..1, advanced by the distance walked
+    float speed = 0;        // metres a second along the ground, this frame
+    bool falling = false;
+
+    void start() override;
+    void update() override;
+
+    static void describe(Describe<WalkCycle>& d);
+
+private:
+    struct Limb {
+        Ref<GameObject> object;
+        Vec3 rest;
+    };
+    void pose(Limb& limb, Vec3 turn);
+
+    Limb limbs_[4]; // legL, legR, armL, armR
+    Ref<GameObject> body_;
+    Vec3 bodyRest_;
+    Vec3 last_;
+    bool placed_ = false;
+    float amount_ = 0; // 0 standing .. 1 a full walk, eased
+    float fall_ = 0;   // 0 .. 1 into the fall pose, eased
+};
+
+} // namespace gw
