@@ -66,7 +66,7 @@ void Cement::thirdStep() {
     } else {
         errors_.report(*this, "no spot to pour on (none offered, or it is gone)");
     }
-    cueStep(shared().temp.get());
+    cueDone(shared().temp.get());
     toolMove(*this, showel, spreadPosition, speed).onComplete([this] { lastStep(); });
 }
 

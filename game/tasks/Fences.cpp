@@ -39,7 +39,7 @@ void Fences::doIt() {
             errors_.report(*this, "mat is not set; the panel keeps its material");
     }
     spot->tag = "Un";
-    cueStep(spot);
+    cueDone(spot);
     temp.reset();
     Call.fire();
 }

@@ -48,7 +48,7 @@ void Frames::selectit(int id) {
     setActiveOrReport(errors_, *this, floor, "floor", true);
     setActiveOrReport(errors_, *this, CharacterControlls, "CharacterControlls", true);
     ctx().time().timeScale = 1;
-    cueStep(onit.get());
+    cueDone(onit.get());
     Call.fire();
     // Stored without a flush: it reaches the file with the next save of the preferences.
     ctx().get<PlayerPrefs>().SetInt(frameKey, id);

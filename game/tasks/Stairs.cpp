@@ -50,7 +50,7 @@ void Stairs::Doit() {
         else
             errors_.report(*this, "mat is not set; the piece keeps its material");
     }
-    cueStep(piece);
+    cueDone(piece);
     // A piece missing from the list still counts, so the staircase can be finished.
     ++count;
     if (count >= static_cast<int>(objs.size())) {

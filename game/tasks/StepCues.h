@@ -1,7 +1,7 @@
 // What a piece of work shows and sounds as a task works on it: the task fires
-// `onStep` on each step it does there (each stroke of a dig, each move of a
-// pour, a piece laid, a panel put up) and `onDone` when that work is through
-// (a lift at its stop). Templates of work spots and pieces carry one, bound to
+// `onStep` on each step it does there (a stroke of a dig, a move of a pour, a
+// lift setting off) and `onDone` when the piece is in place (cement shown, a
+// board laid, a panel up, a lift at its stop). Templates of work spots and pieces carry one, bound to
 // their own sounds, particles and staged moves, so every level gets them.
 #pragma once
 

@@ -71,7 +71,7 @@ void floorplacement::thirdStep() {
                 errors_.report(*this, "mat is not set; the piece keeps its material");
         }
     }
-    cueStep(temp.get());
+    cueDone(temp.get());
     toolRotate(*this, showel, tipRotation, speed).onComplete([this] { lastStep(); });
 }
 
