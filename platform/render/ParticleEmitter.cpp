@@ -120,7 +120,7 @@ void ParticleEmitter::describe(Describe<ParticleEmitter>& d) {
                                     "Game time, or real time with `unscaledTime`: a stopped game holds them.")
         .note("`palette`: each particle takes one of its colours, its alpha fading from colorStart's to colorEnd's "
               "(confetti). `fromCamera`: the particles start at `cameraOffset` in the frame of the first camera (x "
-              "right, y up, z ahead), for effects over the whole view.")
+              "right, y up, z ahead), for effects over the whole view; they are drawn over the UI.")
         .note("At most `maxParticles` fly at once; `alive` tells how many do. The same emitter throws the same "
               "particles on every run.");
     d.field("rate", &ParticleEmitter::rate)

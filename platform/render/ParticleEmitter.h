@@ -36,7 +36,7 @@ public:
     bool whileMoving = false;   // `rate` only while the object moves (dust behind a vehicle)
     bool unscaledTime = false;  // flies on while the game is stopped (confetti over a finished level)
     // Given: the particles come from this point in the frame of the camera
-    // (x right, y up, z ahead), not from the object.
+    // (x right, y up, z ahead), not from the object, and show over the UI.
     bool fromCamera = false;
     Vec3 cameraOffset{0, 0, 4};
     int maxParticles = 400;

@@ -119,7 +119,8 @@ bool ParticlePass::setUp(bool es, std::string& why) {
     return true;
 }
 
-std::size_t ParticlePass::draw(const Context& ctx, const ViewSetup& view, const glm::mat4& viewProjection) {
+std::size_t ParticlePass::draw(const Context& ctx, const ViewSetup& view, const glm::mat4& viewProjection,
+                               bool overUi) {
     if (!program_) return 0;
     struct Item {
         float depth;
@@ -128,7 +129,7 @@ std::size_t ParticlePass::draw(const Context& ctx, const ViewSetup& view, const 
     std::vector<Item> order;
     data_.clear();
     for (ParticleEmitter* e : ctx.findObjectsOfType<ParticleEmitter>()) {
-        if (!e->enabled()) continue;
+        if (!e->enabled() || e->fromCamera != overUi) continue;
         for (const Particle& p : e->particles()) {
             glm::vec3 at(p.position.x, p.position.y, p.position.z);
             float depth = glm::dot(at - view.eye, view.forward);
@@ -156,7 +157,10 @@ std::size_t ParticlePass::draw(const Context& ctx, const ViewSetup& view, const 
     glBufferData(GL_ARRAY_BUFFER, sorted.size() * sizeof(float), sorted.data(), GL_STREAM_DRAW);
     glBindVertexArray(vao_);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
+    if (overUi)
+        glDisable(GL_DEPTH_TEST);
+    else
+        glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -165,6 +169,7 @@ std::size_t ParticlePass::draw(const Context& ctx, const ViewSetup& view, const 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
     return 1;
 }
 

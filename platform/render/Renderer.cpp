@@ -448,9 +448,10 @@ struct Renderer::Impl {
         stats.drawCalls += drawRuns(list, instances, true);
         glDepthMask(GL_TRUE);
         glFrontFace(GL_CCW);
-        stats.drawCalls += particles.draw(ctx, view, viewProjection);
+        stats.drawCalls += particles.draw(ctx, view, viewProjection, false);
 
         stats.drawCalls += drawUi(ctx);
+        stats.drawCalls += particles.draw(ctx, view, viewProjection, true);
 
         if (msaaFbo) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
