@@ -42,8 +42,8 @@ double wavSeconds(std::string_view b) {
             std::uint64_t bytes = std::min<std::uint64_t>(size, b.size() - body);
             return double(bytes / blockAlign) / rate;
         }
-        at = body + std::size_t(size) + (size & 1); // chunks are padded to even sizes
-        if (size > b.size()) break;
+        if (size + (size & 1) > b.size() - body) break; // runs past the end (checked before adding: no wrap)
+        at = body + std::size_t(size + (size & 1));     // chunks are padded to even sizes
     }
     return 0;
 }
