@@ -9,14 +9,20 @@
 
 #include "platform/core/Reflection.h"
 
+#include <vector>
+
 namespace gw {
 
 class WalkCycle : public Component {
 public:
     Ref<GameObject> legL, legR, armL, armR; // pivots (hip, shoulder): they turn about their local x axis
     Ref<GameObject> body;                   // bobs up and down with each step, when given
-    float stride = 1.3f;                    // metres per full cycle (a step of each foot)
-    float legSwing = 32;                    // degrees forward and back at a full walk
+    // The tools' frame (the worker's ToolSocket): while one of its children is
+    // away from where it first stood, `armR` reaches for it, so the hand goes
+    // with the shovel's strokes and the trowel's sweeps.
+    Ref<GameObject> tools;
+    float stride = 1.3f; // metres per full cycle (a step of each foot)
+    float legSwing = 32; // degrees forward and back at a full walk
     float armSwing = 24;
     float bob = 0.04f;      // metres the body rises at each step
     float fallSpeed = 2.5f; // metres a second downward from which the fall pose shows
@@ -36,7 +42,17 @@ private:
     };
     void pose(Limb& limb, Vec3 turn);
 
+    // How far `armR` turns (about x) to point at the tool that is away from
+    // its rest, and how far it is away (0..1); none: 0.
+    float reachFor(float& angle);
+
     Limb limbs_[4]; // legL, legR, armL, armR
+    struct ToolRest {
+        Ref<GameObject> tool;
+        Vec3 position, rotation;
+    };
+    std::vector<ToolRest> toolRests_;
+    float reach_ = 0, reachAngle_ = 0;
     Ref<GameObject> body_;
     Vec3 bodyRest_;
     Vec3 last_;

@@ -74,6 +74,23 @@ TEST_F(FeedbackMotionTest, LegsSwingOppositeWaysWhileWalkingAndSpreadInAFall) {
     EXPECT_NEAR(walker().phase, std::fmod(2.f / 1.2f, 1.f), 1e-3) << "a fall is no walking";
 }
 
+TEST_F(FeedbackMotionTest, TheRightArmReachesForTheToolWhileItIsAwayFromItsRest) {
+    load(R"({ "objects": [ { "name": "Walker",
+        "components": [ { "type": "WalkCycle", "armR": "@./ArmR", "tools": "@./Tools" } ],
+        "children": [ { "name": "ArmR", "position": [0.3, 1.4, 0], "children": [ { "name": "Hand", "position": [0, -0.6, 0] } ] },
+                      { "name": "Tools", "children": [ { "name": "Shovel", "position": [0.3, 0.8, 0.1] } ] } ] } ] })");
+    frames(10);
+    EXPECT_NEAR(at("Walker/ArmR").transform().localEulerAngles.x, 0, 1e-3) << "the tool at rest: the arm hangs";
+    at("Walker/Tools/Shovel").transform().localPosition = {0.3, 1.4, 0.6}; // straight ahead of the shoulder
+    frames(30);
+    float reached = at("Walker/ArmR").transform().localEulerAngles.x;
+    EXPECT_NEAR(std::abs(reached), 90, 2) << "pointing at the tool";
+    EXPECT_NEAR(at("Walker/ArmR/Hand").transform().position().z, 0.6f, 0.03f) << "the hand ahead, at the tool";
+    at("Walker/Tools/Shovel").transform().localPosition = {0.3, 0.8, 0.1};
+    frames(30);
+    EXPECT_NEAR(at("Walker/ArmR").transform().localEulerAngles.x, 0, 0.5) << "back to hanging";
+}
+
 TEST_F(FeedbackMotionTest, StagedMovesWearDownStageByStageOrSettleFromTheFarPose) {
     load(R"({ "objects": [
         { "name": "Heap", "position": [1, 0.2, 0], "components": [
