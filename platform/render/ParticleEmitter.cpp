@@ -11,6 +11,9 @@
 namespace gw {
 namespace {
 
+// However a scene sets `maxParticles`, `burst` or `rate`, one emitter never holds more than this.
+constexpr int kMostParticles = 5000;
+
 Vec3 toVec3(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 float length(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
@@ -40,7 +43,7 @@ void ParticleEmitter::spawn(int count) {
         glm::normalize(glm::abs(up.y) < 0.9f ? glm::cross(up, glm::vec3(0, 1, 0)) : glm::cross(up, glm::vec3(1, 0, 0)));
     glm::vec3 other = glm::cross(up, side);
     const float maxTilt = std::clamp(spread, 0.f, 180.f) * 3.14159265f / 180.f;
-    count = std::min(count, std::max(maxParticles, 0) - int(particles_.size()));
+    count = std::min(count, std::clamp(maxParticles, 0, kMostParticles) - int(particles_.size()));
     for (int i = 0; i < count; ++i) {
         // Evenly over the cap of directions within `spread` of up.
         float cosTilt = 1 - random() * (1 - std::cos(maxTilt));
@@ -89,8 +92,8 @@ void ParticleEmitter::update() {
         lastPosition_ = here, placed_ = true;
         emitting = emitting && moving;
     }
-    if (emitting) {
-        owed_ += rate * dt;
+    if (emitting && std::isfinite(rate)) {
+        owed_ = std::min(owed_ + rate * dt, float(kMostParticles));
         int whole = int(owed_);
         owed_ -= float(whole);
         spawn(whole);
@@ -121,7 +124,8 @@ void ParticleEmitter::describe(Describe<ParticleEmitter>& d) {
         .note("`palette`: each particle takes one of its colours, its alpha fading from colorStart's to colorEnd's "
               "(confetti). `fromCamera`: the particles start at `cameraOffset` in the frame of the first camera (x "
               "right, y up, z ahead), for effects over the whole view; they are drawn over the UI.")
-        .note("At most `maxParticles` fly at once; `alive` tells how many do. The same emitter throws the same "
+        .note("At most `maxParticles` (and never more than 5000) fly at once; `alive` tells how many do. The same "
+              "emitter throws the same "
               "particles on every run.");
     d.field("rate", &ParticleEmitter::rate)
         .field("burst", &ParticleEmitter::burst)

@@ -81,5 +81,12 @@ TEST_F(ParticleEmitterTest, UnscaledOnesFlyOnWhileTheGameIsStoppedAndAMovingOneL
     EXPECT_NEAR(dust.alive, 59, 2);
 }
 
+TEST_F(ParticleEmitterTest, AbsurdCountsFromASceneAreHeldToAFewThousand) {
+    ParticleEmitter& e = emitter(R"("burst": 2000000000, "rate": 1e30, "maxParticles": 2000000000, "lifetime": 5)");
+    e.Burst();
+    seconds(0.5);
+    EXPECT_EQ(e.alive, 5000);
+}
+
 } // namespace
 } // namespace gw
