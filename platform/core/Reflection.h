@@ -80,6 +80,17 @@ public:
         return *this;
     }
 
+    // A field that tells what the component is doing: read like any field (the
+    // console's `get`, the reference), refused when a scene file or `set` writes it.
+    template <class M, class B>
+    requires std::is_base_of_v<B, T> Describe& state(const char* name, M B::*member) {
+        field(name, member);
+        info_.fields.back().set = [](void*, const Json&, RefReader&, std::string& why) {
+            return why = "is read-only: it tells what the component is doing", false;
+        };
+        return *this;
+    }
+
     template <class R, class B, class... A>
     requires std::is_base_of_v<B, T> Describe& op(const char* name, R (B::*fn)(A...)) {
         static_assert(sizeof...(A) <= 1, "operations take nothing or one argument");

@@ -5,6 +5,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/render/DebugDraw.h"
+#include "platform/render/ParticlePass.h"
 #include "platform/render/PrimitiveMeshes.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/TextureFit.h"
@@ -123,6 +124,7 @@ struct Renderer::Impl {
     long frameNumber = 0;
     DrawList list, shadowList;
     std::vector<float> instanceData;
+    ParticlePass particles;
 
     Impl(std::string dir, Log& l) : contentDir(std::move(dir)), log(l), sprites(contentDir + "/sprites", l) {}
 
@@ -159,7 +161,7 @@ struct Renderer::Impl {
         sceneProgram = program(es, shaders::sceneVertex, shaders::sceneFragment, why);
         shadowProgram = sceneProgram ? program(es, shaders::shadowVertex, shaders::shadowFragment, why) : 0;
         uiProgram = shadowProgram ? program(es, shaders::uiVertex, shaders::uiFragment, why) : 0;
-        if (!uiProgram) return false;
+        if (!uiProgram || !particles.setUp(es, why)) return false;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
 
         glGenBuffers(1, &instances);
@@ -462,12 +464,14 @@ struct Renderer::Impl {
         stats.drawCalls += drawRuns(list, instances, true);
         glDepthMask(GL_TRUE);
         glFrontFace(GL_CCW);
+        stats.drawCalls += particles.draw(ctx, view, viewProjection, false);
 
         if (debugDrawOn) {
             if (!debugDraw) debugDraw = std::make_unique<DebugDraw>(es);
             debugDraw->draw(ctx, viewProjection);
         }
         stats.drawCalls += drawUi(ctx);
+        stats.drawCalls += particles.draw(ctx, view, viewProjection, true);
 
         if (msaaFbo) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
