@@ -514,6 +514,7 @@ struct Renderer::Impl {
 
     std::size_t drawUi(const Context& ctx) {
         UiDrawData data = buildUiDrawData(ctx, {float(width), float(height)}, font.loaded() ? &font : nullptr, sprites);
+        for (const std::string& w : data.warnings) log.error(w);
         if (data.indices.empty()) return 0;
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);

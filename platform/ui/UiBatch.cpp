@@ -39,12 +39,46 @@ public:
         : out_(out), screen_{0, 0, screen.x, screen.y}, font_(font) {}
 
     void use(std::shared_ptr<const Texture> texture, const UiRect& scissor) {
+        const Texture* key = texture.get();
+        bind({key, nullptr, -1}, std::move(texture), nullptr, scissor);
+    }
+
+    // Glyphs of page `page` of `face`: the page's picture is taken once the
+    // frame's glyphs are all in, so every command of the frame that samples
+    // the page shares the one picture.
+    void useGlyphs(const std::shared_ptr<Font::Face>& face, int page, const UiRect& scissor) {
+        bind({nullptr, face.get(), page}, nullptr, face, scissor);
+    }
+
+    // Every glyph command gets its page's picture.
+    void finish() {
+        for (auto& [command, face] : pending_) out_.commands[command].texture = face->texture(bound_[command].page);
+        pending_.clear();
+    }
+
+private:
+    // What a command samples: a picture, a glyph page, or nothing yet (plain quads only).
+    struct Bound {
+        const Texture* texture = nullptr;
+        const Font::Face* face = nullptr;
+        int page = -1;
+        bool none() const { return !texture && !face; }
+        bool operator==(const Bound& o) const { return texture == o.texture && face == o.face && page == o.page; }
+    };
+
+    void bind(Bound key, std::shared_ptr<const Texture> texture, const std::shared_ptr<Font::Face>& face,
+              const UiRect& scissor) {
         if (!out_.commands.empty()) {
             UiCommand& last = out_.commands.back();
+            Bound& lastKey = bound_.back();
             bool sameScissor = last.scissor.x0 == scissor.x0 && last.scissor.y0 == scissor.y0 &&
                                last.scissor.x1 == scissor.x1 && last.scissor.y1 == scissor.y1;
-            if (sameScissor && (!texture || !last.texture || last.texture == texture)) {
-                if (texture) last.texture = std::move(texture);
+            if (sameScissor && (key.none() || lastKey.none() || lastKey == key)) {
+                if (lastKey.none() && !key.none()) {
+                    lastKey = key;
+                    last.texture = std::move(texture);
+                    if (face) pending_.emplace_back(out_.commands.size() - 1, face);
+                }
                 return;
             }
         }
@@ -53,8 +87,11 @@ public:
         c.scissor = scissor;
         c.firstIndex = static_cast<std::uint32_t>(out_.indices.size());
         out_.commands.push_back(std::move(c));
+        bound_.push_back(key);
+        if (face) pending_.emplace_back(out_.commands.size() - 1, face);
     }
 
+public:
     // A quad with corners (x0,y0)-(x1,y1) and texture coordinates (u0,v0) at
     // the top left to (u1,v1) at the bottom right.
     void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c, float mode) {
@@ -187,7 +224,7 @@ public:
         if (!font_ || !font_->loaded() || t.text.empty()) return;
         Color base = t.color;
         base.a *= alpha;
-        std::vector<StyledChar> chars = parseRichText(t.text, base, t.fontSize);
+        std::vector<StyledChar> chars = t.richText ? parseRichText(t.text, base, t.fontSize) : plainText(t.text, base);
         float size = std::clamp(float(t.fontSize), 1.f, 500.f) * scale;
         // Each character is drawn from the face of the pixel size it shows at
         // (beyond the largest face, that one stretched), so it is never a
@@ -199,16 +236,6 @@ public:
             faces[i] = font_->face(static_cast<int>(std::lround(pixels)), chars[i].bold);
             if (pixels > Font::kMaxPixelSize) stretch[i] = pixels / faces[i]->pixelSize();
         }
-        // Every glyph rasterised before any is placed; a face whose atlas
-        // filled up and started again is asked again.
-        for (int pass = 0; pass < 3; ++pass) {
-            std::vector<int> before;
-            for (const auto& f : faces) before.push_back(f->generation());
-            for (std::size_t i = 0; i < chars.size(); ++i) faces[i]->glyph(chars[i].code);
-            bool stable = true;
-            for (std::size_t i = 0; i < faces.size(); ++i) stable = stable && faces[i]->generation() == before[i];
-            if (stable) break;
-        }
         // Lines: break at '\n', and at the last space before the width runs out.
         struct Line {
             std::size_t first, last; // [first, last)
@@ -218,7 +245,7 @@ public:
         std::shared_ptr<Font::Face> plain = font_->face(static_cast<int>(std::lround(std::max(1.f, size))));
         const float plainHeight = plain->lineHeight() * std::max(1.f, size / plain->pixelSize());
         const float ascentShare = plain->ascent() / plain->lineHeight();
-        auto advanceOf = [&](std::size_t i) { return faces[i]->glyph(chars[i].code).advance * stretch[i]; };
+        auto advanceOf = [&](std::size_t i) { return faces[i]->metrics(chars[i].code).advance * stretch[i]; };
         // Chinese, Japanese and Korean text has no spaces: a line may break
         // before or after any of its characters.
         auto wide = [&](std::size_t i) { return breaksAnywhere(chars[i].code); };
@@ -272,24 +299,28 @@ public:
             float baseline = std::round(top - ascentShare * l.height);
             for (std::size_t i = l.first; i < l.last; ++i) {
                 const StyledChar& c = chars[i];
-                Font::Face& face = *faces[i];
-                const Font::Glyph& g = face.glyph(c.code);
+                const std::shared_ptr<Font::Face>& face = faces[i];
+                const Font::Glyph m = face->metrics(c.code);
                 float s = stretch[i];
-                if (g.x1 > g.x0) {
-                    std::shared_ptr<const Texture> atlas = face.texture();
-                    float w = float(atlas->width), h = float(atlas->height);
-                    float u0 = g.atlasX / w, u1 = (g.atlasX + g.x1 - g.x0) / w;
-                    float v0 = g.atlasY / h, v1 = (g.atlasY + g.y1 - g.y0) / h;
-                    float x0 = (s == 1 ? std::round(x) : x) + g.x0 * s, x1 = x0 + (g.x1 - g.x0) * s;
-                    float y1 = baseline - g.y0 * s, y0 = baseline - g.y1 * s;
-                    use(atlas, clip);
+                float x0 = (s == 1 ? std::round(x) : x) + m.x0 * s, x1 = x0 + (m.x1 - m.x0) * s;
+                float y1 = baseline - m.y0 * s, y0 = baseline - m.y1 * s;
+                const float reach = c.bold && !font_->hasBold() ? std::max(1.f, size * c.sizeScale * 0.04f) : 0;
+                // Only a glyph that shows is rasterised: one cut off by the
+                // rectangle or the screen costs its advance and nothing more.
+                const bool shows = m.x1 > m.x0 && x1 + reach > clip.x0 && x0 < clip.x1 && y1 > clip.y0 && y0 < clip.y1;
+                const Font::Glyph g = shows ? face->glyph(c.code) : m;
+                if (g.page >= 0) {
+                    const float side = float(face->pageSize());
+                    float u0 = g.atlasX / side, u1 = (g.atlasX + g.x1 - g.x0) / side;
+                    float v0 = g.atlasY / side, v1 = (g.atlasY + g.y1 - g.y0) / side;
+                    useGlyphs(face, g.page, clip);
                     clippedQuad(clip, x0, y0, x1, y1, u0, v0, u1, v1, c.color);
-                    if (c.bold && !font_->hasBold()) {
-                        float d = std::max(1.f, std::round(size * c.sizeScale * 0.04f));
+                    if (reach > 0) {
+                        float d = std::round(reach);
                         clippedQuad(clip, x0 + d, y0, x1 + d, y1, u0, v0, u1, v1, c.color);
                     }
                 }
-                x += g.advance * s;
+                x += m.advance * s;
             }
             top -= l.height;
         }
@@ -302,12 +333,15 @@ private:
     UiDrawData& out_;
     UiRect screen_;
     const Font* font_;
+    std::vector<Bound> bound_; // beside each command
+    std::vector<std::pair<std::size_t, std::shared_ptr<Font::Face>>> pending_;
 };
 
 } // namespace
 
 UiDrawData buildUiDrawData(const Context& ctx, Vec2 screen, const Font* font, SpriteCache& sprites) {
     UiDrawData out;
+    if (font) font->beginFrame();
     Builder b(out, screen, font);
     const UiPointer* pointer = ctx.find<UiPointer>();
     const Button* held = pointer ? pointer->heldButton() : nullptr;
@@ -358,6 +392,11 @@ UiDrawData buildUiDrawData(const Context& ctx, Vec2 screen, const Font* font, Sp
         }
         if (auto* text = o.getComponent<Text>(); text && text->enabled()) b.text(n.rect, *text, n.alpha, n.scale);
     }
+    b.finish();
+    if (font && font->dropsBegan())
+        out.warnings.push_back("text: " + std::to_string(font->droppedThisFrame()) +
+                               " glyphs not drawn: the glyph atlases (" + std::to_string(Font::kAtlasBudget >> 20) +
+                               " MB) are full of glyphs this frame shows");
     return out;
 }
 

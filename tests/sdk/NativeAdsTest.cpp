@@ -467,6 +467,51 @@ TEST(NativePresenter, EmptyAndHugeTextsAndAPictureThatDidNotDecodeAreShownSafely
                                        "AppInstall Image [0] keeps its placeholder"));
 }
 
+TEST(NativePresenter, AdTextsShowAsWrittenMarkupAndAllAndTheCutCountsWhatShows) {
+    SdkRun run;
+    TovikSdk* sdk = run.addMediator();
+    Presenter p = addPresenter(run);
+    run.frame();
+    auto ad = std::make_shared<NativeAppInstallAd>();
+    ad->headline = "<b>Save</b> <50% today> only!"; // 29 units, every one shown
+    ad->body = "Save <50% today> only";
+    ad->price = "<size=400>Free</size>";
+    ad->store = "<color=#00000000>Google Play</color>";
+    ad->callToAction = "<i>Install</i>";
+    sdk->adMob->appInstallAd = ad;
+    sdk->adMob->appInstallAdLoaded = true;
+    run.frame();
+    run.frame();
+    const AdmobNativeAdvancedLoader& l = *p.loader;
+    ASSERT_TRUE(p.appInstall->activeSelf());
+    EXPECT_EQ(l.AppInstallHeadLineText->text, "<b>Save</b> <50% today> o...");
+    EXPECT_EQ(l.AppInstallBodyText->text, ad->body);
+    EXPECT_EQ(l.AppInstallPrice->text, ad->price);
+    EXPECT_EQ(l.AppInstallStore->text, ad->store);
+    EXPECT_EQ(l.AppInstallCallToAction->text, ad->callToAction);
+    for (const Text* t : {l.AppInstallHeadLineText.get(), l.AppInstallBodyText.get(), l.AppInstallPrice.get(),
+                          l.AppInstallStore.get(), l.AppInstallCallToAction.get()})
+        EXPECT_FALSE(t->richText) << t->gameObject().path() << " reads the ad's text as markup";
+
+    // A content ad's texts alike.
+    Presenter q = addPresenter(run, 0, 0);
+    run.frame();
+    auto content = std::make_shared<NativeContentAd>();
+    content->headline = "<size=400>Big</size>";
+    content->body = "<color=#00000000>hidden</color>";
+    content->advertiser = "<b>Studio</b>";
+    sdk->adMob->contentAd = std::move(content);
+    sdk->adMob->contentAdLoaded = true;
+    run.frame();
+    run.frame();
+    ASSERT_TRUE(q.content->activeSelf());
+    const AdmobNativeAdvancedLoader& m = *q.loader;
+    EXPECT_EQ(m.ContentAdHeadingText->text, "<size=400>Big</size>");
+    for (const Text* t : {m.ContentAdHeadingText.get(), m.ContentAdBodyText.get(), m.ContentAdAdvertiserText.get(),
+                          m.ContentAdCalltoActionText.get()})
+        EXPECT_FALSE(t->richText) << t->gameObject().path() << " reads the ad's text as markup";
+}
+
 TEST(NativeSimulated, AnAdBuiltOnTheNetworksThreadArrivesWholeInTheFrameLoop) {
     TovikSettings settings = testSettings();
     settings.ads = AdsMode::Sim;
