@@ -1,22 +1,21 @@
-// Rasterising glyphs per pixel size with stb_truetype (Debian's libstb holds
-// the code) and packing them into atlas pages, shelf by shelf, within one
-// budget for the whole font.
+// Glyphs per pixel size: shaped by HarfBuzz (its own OpenType functions, in
+// font units), rasterised by FreeType, packed into atlas pages shelf by
+// shelf, within one budget for the whole font.
 #include "platform/ui/Font.h"
 
-#include <stb/stb_truetype.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include <hb-ot.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace gw {
-
-struct Font::Source {
-    std::vector<unsigned char> ttf;
-    stbtt_fontinfo info{};
-    int ascent = 0, descent = 0, gap = 0;
-};
 
 namespace {
 
@@ -24,6 +23,7 @@ constexpr int kPad = 1; // empty pixels kept around each glyph, so filtering nev
 constexpr int kMaxPageSize = 1024;
 constexpr std::size_t kMaxMetrics = 16384; // cached boxes and advances per size before the cache starts again
 constexpr std::size_t kMaxFaces = 24;      // sizes kept at once; the one used longest ago goes first
+constexpr int kPenSteps = 4;               // a glyph is rasterised at a quarter pixel's precision across
 
 int powerOfTwoAtLeast(int n) {
     int p = 1;
@@ -31,7 +31,45 @@ int powerOfTwoAtLeast(int n) {
     return p;
 }
 
+// FreeType's library, kept while any font read with it lives.
+struct Library {
+    FT_Library ft = nullptr;
+    Library() { FT_Init_FreeType(&ft); }
+    ~Library() { FT_Done_FreeType(ft); }
+    static std::shared_ptr<Library> shared() {
+        static std::weak_ptr<Library> current;
+        std::shared_ptr<Library> l = current.lock();
+        if (!l) current = l = std::make_shared<Library>();
+        return l;
+    }
+};
+
+std::uint64_t keyOf(int font, unsigned index, int step = 0) {
+    return (std::uint64_t(font) << 40) | (std::uint64_t(step) << 32) | index;
+}
+
 } // namespace
+
+// One font file: FreeType's face rasterises, HarfBuzz's font (font units) shapes.
+struct Font::Source {
+    std::shared_ptr<Library> library;
+    std::vector<unsigned char> data;
+    FT_Face face = nullptr;
+    hb_blob_t* blob = nullptr;
+    hb_face_t* hbFace = nullptr;
+    hb_font_t* hb = nullptr;
+    int ascent = 0, descent = 0, gap = 0, unitsPerEm = 0;
+    mutable FT_F26Dot6 charSize = 0; // the size FreeType's face is set to now
+
+    ~Source() {
+        if (hb) hb_font_destroy(hb);
+        if (hbFace) hb_face_destroy(hbFace);
+        if (blob) hb_blob_destroy(blob);
+        if (face) FT_Done_Face(face);
+    }
+    // Pixels per font unit at `pixelSize`: the line from ascent to descent is that tall.
+    float scaleFor(int pixelSize) const { return float(pixelSize) / float(ascent - descent); }
+};
 
 std::vector<std::string> Font::defaultPaths(const std::string& contentDir) {
     return {contentDir + "/fonts/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
@@ -42,21 +80,46 @@ std::vector<std::string> Font::defaultBoldPaths(const std::string& contentDir) {
 }
 
 std::vector<std::string> Font::defaultFallbackPaths(const std::string& contentDir) {
-    return {contentDir + "/fonts/DroidSansFallbackFull.ttf",
-            "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"};
+    const std::pair<const char*, const char*> fonts[] = {
+        {"DroidSansFallbackFull.ttf", "/usr/share/fonts/truetype/droid/"},
+        {"Lohit-Devanagari.ttf", "/usr/share/fonts/truetype/lohit-devanagari/"},
+        {"ArundinaSans.ttf", "/usr/share/fonts/truetype/arundina/"}};
+    std::vector<std::string> paths;
+    std::error_code ec;
+    for (const auto& [file, installed] : fonts) {
+        const std::string own = contentDir + "/fonts/" + file;
+        if (std::filesystem::exists(own, ec))
+            paths.push_back(own);
+        else if (std::filesystem::exists(installed + std::string(file), ec))
+            paths.push_back(installed + std::string(file));
+    }
+    return paths;
 }
 
 std::shared_ptr<const Font::Source> Font::read(const std::string& path, std::string& why) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return why = "cannot read " + path, nullptr;
     auto source = std::make_shared<Source>();
-    source->ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const unsigned char* data = source->ttf.data();
-    if (source->ttf.size() < 12 || stbtt_GetNumberOfFonts(data) < 1 ||
-        !stbtt_InitFont(&source->info, data, stbtt_GetFontOffsetForIndex(data, 0)))
+    source->library = Library::shared();
+    source->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!source->library->ft || source->data.size() < 12 ||
+        FT_New_Memory_Face(source->library->ft, source->data.data(), FT_Long(source->data.size()), 0, &source->face) !=
+            0 ||
+        !FT_IS_SCALABLE(source->face))
         return why = path + " is not a TrueType font", nullptr;
-    stbtt_GetFontVMetrics(&source->info, &source->ascent, &source->descent, &source->gap);
-    if (source->ascent - source->descent <= 0) return why = path + " has no usable line height", nullptr;
+    FT_Face f = source->face;
+    source->ascent = f->ascender;
+    source->descent = f->descender;
+    source->gap = std::max(0, int(f->height) - (f->ascender - f->descender));
+    source->unitsPerEm = f->units_per_EM;
+    if (source->ascent - source->descent <= 0 || source->unitsPerEm <= 0)
+        return why = path + " has no usable line height", nullptr;
+    source->blob =
+        hb_blob_create(reinterpret_cast<const char*>(source->data.data()), static_cast<unsigned>(source->data.size()),
+                       HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    source->hbFace = hb_face_create(source->blob, 0);
+    source->hb = hb_font_create(source->hbFace);
+    hb_ot_font_set_funcs(source->hb);
     return source;
 }
 
@@ -130,7 +193,7 @@ bool Font::loadFallback(const std::string& path, std::string& why) {
     if (!source) return false;
     faces_.clear();
     lastUse_.clear();
-    fallback_ = std::move(source);
+    fallbacks_.push_back(std::move(source));
     return true;
 }
 
@@ -148,18 +211,18 @@ std::shared_ptr<Font::Face> Font::face(int pixelSize, bool bold) const {
         faces_.erase(oldest->first);
         lastUse_.erase(oldest);
     }
-    return faces_.emplace(key, std::make_shared<Face>(bold ? bold_ : source_, pixelSize, fallback_, pool_))
-        .first->second;
+    std::vector<std::shared_ptr<const Source>> chain{bold ? bold_ : source_};
+    chain.insert(chain.end(), fallbacks_.begin(), fallbacks_.end());
+    return faces_.emplace(key, std::make_shared<Face>(std::move(chain), pixelSize, pool_)).first->second;
 }
 
-Font::Face::Face(std::shared_ptr<const Source> source, int pixelSize, std::shared_ptr<const Source> fallback,
-                 std::shared_ptr<Pool> pool)
-    : source_(std::move(source)), fallback_(std::move(fallback)), pool_(std::move(pool)), pixelSize_(pixelSize) {
-    scale_ = stbtt_ScaleForPixelHeight(&source_->info, float(pixelSize));
-    // The fallback's glyphs at the same line height, so its characters sit on the same lines.
-    if (fallback_) fallbackScale_ = stbtt_ScaleForPixelHeight(&fallback_->info, float(pixelSize));
-    ascent_ = source_->ascent * scale_;
-    lineHeight_ = (source_->ascent - source_->descent + source_->gap) * scale_;
+Font::Face::Face(std::vector<std::shared_ptr<const Source>> chain, int pixelSize, std::shared_ptr<Pool> pool)
+    : chain_(std::move(chain)), pool_(std::move(pool)), pixelSize_(pixelSize) {
+    // Every font of the chain at the same line height, so its characters sit on the same lines.
+    for (const auto& source : chain_) scales_.push_back(source->scaleFor(pixelSize));
+    const Source& own = *chain_.front();
+    ascent_ = own.ascent * scales_.front();
+    lineHeight_ = (own.ascent - own.descent + own.gap) * scales_.front();
     // About half a dozen glyphs a row: small sizes take small pages.
     pageSize_ = std::clamp(powerOfTwoAtLeast((pixelSize + 2 * kPad + 2) * 6), 256, kMaxPageSize);
 }
@@ -168,26 +231,74 @@ Font::Face::~Face() {
     for (auto& [id, page] : pages_) pool_->remove(*page);
 }
 
-Font::Face::Found Font::Face::find(char32_t code) const {
-    if (int index = stbtt_FindGlyphIndex(&source_->info, int(code))) return {source_.get(), scale_, index};
-    if (fallback_ && code != U'\u00A0')
-        if (int index = stbtt_FindGlyphIndex(&fallback_->info, int(code)))
-            return {fallback_.get(), fallbackScale_, index};
-    // A code neither font has shows as '?' (a no-break space as a space).
-    return {source_.get(), scale_, stbtt_FindGlyphIndex(&source_->info, code == U'\u00A0' ? ' ' : '?')};
+int Font::Face::fontFor(char32_t code) const {
+    for (std::size_t i = 0; i < chain_.size(); ++i) {
+        hb_codepoint_t glyph = 0;
+        if (hb_font_get_nominal_glyph(chain_[i]->hb, code, &glyph) && glyph) return int(i);
+    }
+    return -1;
+}
+
+void Font::Face::nominal(char32_t code, int& font, unsigned& index) const {
+    // A code no font has shows as '?' (a no-break space as a space).
+    if (code == U'\u00A0') code = U' ';
+    font = fontFor(code);
+    if (font < 0) font = 0, code = U'?';
+    hb_codepoint_t glyph = 0;
+    hb_font_get_nominal_glyph(chain_[std::size_t(font)]->hb, code, &glyph);
+    index = glyph;
+}
+
+void Font::Face::shape(const std::vector<char32_t>& text, std::size_t begin, std::size_t end, int font,
+                       bool rightToLeft, std::uint32_t script, std::vector<Shaped>& out) {
+    static thread_local hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_clear_contents(buffer);
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(text.data()), int(text.size()), unsigned(begin),
+                        int(end - begin));
+    hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, hb_script_t(script));
+    hb_buffer_set_language(buffer, hb_language_get_default());
+    hb_shape(chain_[std::size_t(font)]->hb, buffer, nullptr, 0);
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+    const float scale = scales_[std::size_t(font)];
+    for (unsigned i = 0; i < count; ++i)
+        out.push_back({font, info[i].codepoint, info[i].cluster, pos[i].x_advance * scale, pos[i].x_offset * scale,
+                       pos[i].y_offset * scale});
+}
+
+Font::Glyph Font::Face::metrics(int font, unsigned index) {
+    const std::uint64_t key = keyOf(font, index);
+    if (auto it = metrics_.find(key); it != metrics_.end()) return it->second;
+    if (metrics_.size() >= kMaxMetrics) metrics_.clear();
+    const Source& source = *chain_[std::size_t(font)];
+    const float scale = scales_[std::size_t(font)];
+    Glyph g;
+    g.advance = hb_font_get_glyph_h_advance(source.hb, index) * scale;
+    hb_glyph_extents_t e{};
+    if (hb_font_get_glyph_extents(source.hb, index, &e) && e.width != 0 && e.height != 0) {
+        // A box one pixel wider all round than the outline's: what rasterising may touch.
+        g.x0 = int(std::floor(e.x_bearing * scale)) - 1;
+        g.x1 = int(std::ceil((e.x_bearing + e.width) * scale)) + 1;
+        g.y0 = int(std::floor(-e.y_bearing * scale)) - 1;
+        g.y1 = int(std::ceil(-(e.y_bearing + e.height) * scale)) + 1;
+    }
+    return metrics_[key] = g;
 }
 
 Font::Glyph Font::Face::metrics(char32_t code) {
-    if (auto it = metrics_.find(code); it != metrics_.end()) return it->second;
-    if (metrics_.size() >= kMaxMetrics) metrics_.clear();
-    const Found f = find(code);
-    Glyph g;
-    int advance = 0, bearing = 0;
-    stbtt_GetGlyphHMetrics(&f.source->info, f.index, &advance, &bearing);
-    g.advance = advance * f.scale;
-    stbtt_GetGlyphBitmapBox(&f.source->info, f.index, f.scale, f.scale, &g.x0, &g.y0, &g.x1, &g.y1);
-    if (g.x1 <= g.x0 || g.y1 <= g.y0) g.x1 = g.x0, g.y1 = g.y0;
-    return metrics_[code] = g;
+    int font = 0;
+    unsigned index = 0;
+    nominal(code, font, index);
+    return metrics(font, index);
+}
+
+Font::Glyph Font::Face::glyph(char32_t code) {
+    int font = 0;
+    unsigned index = 0;
+    nominal(code, font, index);
+    return glyph(font, index);
 }
 
 Font::Face::Page* Font::Face::pageFor(int w, int h, int& x, int& y) {
@@ -235,31 +346,50 @@ void Font::Face::forget(Page& page) {
     pages_.erase(page.id);
 }
 
-Font::Glyph Font::Face::glyph(char32_t code) {
-    const Found f = find(code);
-    const std::uint64_t key = (std::uint64_t(f.source == fallback_.get()) << 32) | std::uint32_t(f.index);
+Font::Glyph Font::Face::glyph(int font, unsigned index, float penFraction) {
+    const int step = std::clamp(int(penFraction * kPenSteps), 0, kPenSteps - 1);
+    const std::uint64_t key = keyOf(font, index, step);
     if (auto it = placed_.find(key); it != placed_.end()) {
-        pages_.at(it->second.page)->lastFrame = pool_->frame;
+        if (it->second.page >= 0) pages_.at(it->second.page)->lastFrame = pool_->frame;
         return it->second;
     }
-    Glyph g = metrics(code);
-    const int w = g.x1 - g.x0, h = g.y1 - g.y0;
-    if (w <= 0 || h <= 0) return g; // nothing to draw (a space)
+    Glyph g = metrics(font, index);
+    if (g.x1 <= g.x0) return g; // nothing to draw (a space)
+    const Source& source = *chain_[std::size_t(font)];
+    FT_Face f = source.face;
+    const FT_F26Dot6 size = FT_F26Dot6(std::lround(scales_[std::size_t(font)] * source.unitsPerEm * 64));
+    if (source.charSize != size) {
+        FT_Set_Char_Size(f, 0, size, 72, 72);
+        source.charSize = size;
+    }
+    // Hinted up and down only, so the shaper's advances hold across.
+    if (FT_Load_Glyph(f, index, FT_LOAD_TARGET_LIGHT | FT_LOAD_NO_BITMAP) != 0 ||
+        f->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return g;
+    FT_Outline_Translate(&f->glyph->outline, step * 64 / kPenSteps, 0);
+    if (FT_Render_Glyph(f->glyph, FT_RENDER_MODE_LIGHT) != 0) return g;
+    const FT_Bitmap& bitmap = f->glyph->bitmap;
+    const int w = int(bitmap.width), h = int(bitmap.rows);
+    g.x0 = f->glyph->bitmap_left;
+    g.y0 = -f->glyph->bitmap_top;
+    g.x1 = g.x0 + w;
+    g.y1 = g.y0 + h;
+    if (w <= 0 || h <= 0) return placed_[key] = Glyph{g.x0, g.y0, g.x0, g.y0, 0, 0, -1, g.advance};
     Page* page = pageFor(w, h, g.atlasX, g.atlasY);
     if (!page) {
         ++pool_->dropped;
+        g.page = -1;
         return g;
     }
     page->lastFrame = pool_->frame;
     // A picture handed out stays as it is: glyphs go into a copy of it.
     if (page->pixels.use_count() > 1) page->pixels = std::make_shared<Texture>(*page->pixels);
-    std::vector<unsigned char> coverage(std::size_t(w) * h);
-    stbtt_MakeGlyphBitmap(&f.source->info, coverage.data(), w, h, w, f.scale, f.scale, f.index);
     std::vector<std::uint8_t>& rgba = page->pixels->rgba;
-    for (int row = 0; row < h; ++row)
+    for (int row = 0; row < h; ++row) {
+        const unsigned char* line = bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch;
         for (int col = 0; col < w; ++col)
-            rgba[(std::size_t(g.atlasY + row) * pageSize_ + g.atlasX + col) * 4 + 3] =
-                coverage[std::size_t(row) * w + col];
+            rgba[(std::size_t(g.atlasY + row) * pageSize_ + g.atlasX + col) * 4 + 3] = line[col];
+    }
     g.page = page->id;
     page->keys.push_back(key);
     return placed_[key] = g;

@@ -1,5 +1,6 @@
-// One font (stb_truetype) and, when there is one, its bold face; glyphs are
-// rasterised at the pixel size each text is drawn at, so large titles are as
+// One font and, when there is one, its bold face, and a chain of fallback
+// fonts for the scripts they lack; glyphs shaped by HarfBuzz and rasterised
+// by FreeType at the pixel size each text is drawn at, so large titles are as
 // crisp as small labels. Each size packs its glyphs into atlas pages, all the
 // font's pages sharing one memory budget; the plain quads sample a small
 // white atlas instead.
@@ -35,21 +36,42 @@ public:
     // The glyphs of one pixel size, rasterised as texts first ask for them.
     class Face {
     public:
-        // `fallback` (may be null) draws the characters `source` lacks.
-        Face(std::shared_ptr<const Source> source, int pixelSize, std::shared_ptr<const Source> fallback,
-             std::shared_ptr<Pool> pool);
+        // `chain`: the face's own font first, then the fallbacks that draw
+        // what it lacks, in the order they are asked.
+        Face(std::vector<std::shared_ptr<const Source>> chain, int pixelSize, std::shared_ptr<Pool> pool);
         ~Face();
         Face(const Face&) = delete;
         Face& operator=(const Face&) = delete;
 
-        // The box and advance of `code` without rasterising it (from the
-        // fallback font when the font lacks it, the '?' when both do).
+        // A glyph as shaping gives it: glyph `index` of font `font` of the
+        // chain, the pen's advance and the glyph's offset from the pen
+        // (pixels, y up), and the character it stands for (`cluster`).
+        struct Shaped {
+            int font = 0;
+            unsigned index = 0;
+            std::uint32_t cluster = 0;
+            float advance = 0, dx = 0, dy = 0;
+        };
+        // The font of the chain that has a glyph for `code`, or -1.
+        int fontFor(char32_t code) const;
+        // Shapes `text[begin, end)` (the rest of `text` is context, for
+        // joining) in font `font`, right to left or not, in `script` (an ISO
+        // 15924 tag as HarfBuzz has it); glyphs in visual order, appended to `out`.
+        void shape(const std::vector<char32_t>& text, std::size_t begin, std::size_t end, int font, bool rightToLeft,
+                   std::uint32_t script, std::vector<Shaped>& out);
+
+        // The box and advance of a glyph without rasterising it.
+        Glyph metrics(int font, unsigned index);
+        // The glyph placed in a page, rasterised on first use with the pen
+        // `penFraction` of a pixel (0 to 1) right of a whole pixel. A full
+        // atlas takes a new page while the budget lasts, else the page used
+        // longest ago (never one used in this frame) is emptied for it; when
+        // every page was used in this frame the glyph is dropped (page -1)
+        // and counted.
+        Glyph glyph(int font, unsigned index, float penFraction = 0);
+        // The same for the glyph of one character alone, unshaped (from a
+        // fallback when the font lacks it, the '?' when every font does).
         Glyph metrics(char32_t code);
-        // The glyph of `code` placed in a page, rasterised on first use. A
-        // full atlas takes a new page while the budget lasts, else the page
-        // used longest ago (never one used in this frame) is emptied for it;
-        // when every page was used in this frame the glyph is dropped
-        // (page -1) and counted.
         Glyph glyph(char32_t code);
         // Page `page` as a picture: white, its alpha the glyphs' coverage.
         // The same picture until glyphs are added to the page; a picture
@@ -62,23 +84,19 @@ public:
 
     private:
         struct Page;
-        struct Found {
-            const Source* source;
-            float scale;
-            int index;
-        };
-        Found find(char32_t code) const;
+        void nominal(char32_t code, int& font, unsigned& index) const;
         Page* pageFor(int w, int h, int& x, int& y);
         void forget(Page& page);
 
-        std::shared_ptr<const Source> source_, fallback_;
+        std::vector<std::shared_ptr<const Source>> chain_;
+        std::vector<float> scales_; // pixels per font unit, for each font of the chain
         std::shared_ptr<Pool> pool_;
         int pixelSize_;
         int pageSize_ = 0;
-        float scale_ = 0, ascent_ = 0, lineHeight_ = 0, fallbackScale_ = 0;
-        std::unordered_map<char32_t, Glyph> metrics_; // a cache, emptied when it grows large
-        std::unordered_map<char32_t, Glyph> placed_;  // glyphs in a page
-        std::map<int, std::unique_ptr<Page>> pages_;  // by id
+        float ascent_ = 0, lineHeight_ = 0;
+        std::unordered_map<std::uint64_t, Glyph> metrics_; // a cache, emptied when it grows large
+        std::unordered_map<std::uint64_t, Glyph> placed_;  // glyphs in a page
+        std::map<int, std::unique_ptr<Page>> pages_;       // by id
         int nextPage_ = 0;
         friend struct Pool;
     };
@@ -94,17 +112,18 @@ public:
     Font();
     ~Font();
 
-    // Reads the TrueType file; on failure returns false with `why`.
+    // Reads the TrueType (or OpenType) file; on failure returns false with `why`.
     bool load(const std::string& path, std::string& why);
     bool loaded() const { return source_ != nullptr; }
     // Reads the bold face that bold texts use (without one they are drawn
     // twice, a pixel or so apart).
     bool loadBold(const std::string& path, std::string& why);
     bool hasBold() const { return bold_ != nullptr; }
-    // Reads the font that draws what the regular and bold faces lack (Chinese,
-    // Japanese, Korean, ...), as a phone's system font does.
+    // Adds a font that draws what the regular and bold faces and the
+    // fallbacks read before it lack (Chinese, Japanese, Korean, Devanagari,
+    // Thai, ...), as a phone's system fonts do.
     bool loadFallback(const std::string& path, std::string& why);
-    bool hasFallback() const { return fallback_ != nullptr; }
+    bool hasFallback() const { return !fallbacks_.empty(); }
 
     // The face of `pixelSize` (1 to kMaxPixelSize), made on first use. Faces
     // are a cache of a few sizes (the frame's thread builds them); one that is
@@ -129,13 +148,18 @@ public:
     // installs it.
     static std::vector<std::string> defaultPaths(const std::string& contentDir);
     static std::vector<std::string> defaultBoldPaths(const std::string& contentDir);
-    // The fallback: Droid Sans Fallback (fonts-droid-fallback), as Android has it.
+    // The fallbacks, each from the content folder's fonts/ when it holds it,
+    // else where its package installs it, those found in the order they are
+    // asked: Droid Sans Fallback (fonts-droid-fallback: Chinese, Japanese,
+    // Korean, as Android has it), Lohit Devanagari (fonts-lohit-deva),
+    // Arundina Sans (fonts-arundina: Thai, drawn to match DejaVu Sans).
     static std::vector<std::string> defaultFallbackPaths(const std::string& contentDir);
 
 private:
     static std::shared_ptr<const Source> read(const std::string& path, std::string& why);
 
-    std::shared_ptr<const Source> source_, bold_, fallback_;
+    std::shared_ptr<const Source> source_, bold_;
+    std::vector<std::shared_ptr<const Source>> fallbacks_;
     std::shared_ptr<Pool> pool_;
     std::vector<std::uint8_t> white_ = std::vector<std::uint8_t>(kAtlasWidth * kAtlasHeight, 255);
     mutable std::map<int, std::shared_ptr<Face>> faces_; // by pixel size * 2, + 1 for bold

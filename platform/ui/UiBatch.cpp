@@ -7,6 +7,7 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/SpriteCache.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/UiPointer.h"
 #include "platform/ui/Widgets.h"
 
@@ -19,14 +20,6 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
-// Characters of scripts written without spaces (Chinese, Japanese, Korean and
-// their punctuation and full-width forms): a line may break next to any.
-bool breaksAnywhere(char32_t c) {
-    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
-           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
-           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
-}
 
 // Texture coordinates of a picture: (u0, v0) at its top left, (u1, v1) at its bottom right.
 struct UvRect {
@@ -229,98 +222,50 @@ public:
         // Each character is drawn from the face of the pixel size it shows at
         // (beyond the largest face, that one stretched), so it is never a
         // smaller bitmap scaled up.
-        std::vector<std::shared_ptr<Font::Face>> faces(chars.size());
-        std::vector<float> stretch(chars.size(), 1.f);
-        for (std::size_t i = 0; i < chars.size(); ++i) {
-            float pixels = std::max(1.f, size * chars[i].sizeScale);
-            faces[i] = font_->face(static_cast<int>(std::lround(pixels)), chars[i].bold);
-            if (pixels > Font::kMaxPixelSize) stretch[i] = pixels / faces[i]->pixelSize();
-        }
-        // Lines: break at '\n', and at the last space before the width runs out.
-        struct Line {
-            std::size_t first, last; // [first, last)
-            float width, height;
-        };
-        std::vector<Line> lines;
+        const std::vector<LaidLine> lines = layoutText(*font_, chars, size, t.wrap, r.width());
         std::shared_ptr<Font::Face> plain = font_->face(static_cast<int>(std::lround(std::max(1.f, size))));
-        const float plainHeight = plain->lineHeight() * std::max(1.f, size / plain->pixelSize());
         const float ascentShare = plain->ascent() / plain->lineHeight();
-        auto advanceOf = [&](std::size_t i) { return faces[i]->metrics(chars[i].code).advance * stretch[i]; };
-        // Chinese, Japanese and Korean text has no spaces: a line may break
-        // before or after any of its characters.
-        auto wide = [&](std::size_t i) { return breaksAnywhere(chars[i].code); };
-        std::size_t start = 0;
-        while (start <= chars.size()) {
-            float width = 0, height = 0;
-            std::size_t i = start, lastSpace = std::string::npos, lastBreak = std::string::npos;
-            float widthAtSpace = 0, widthAtBreak = 0;
-            bool consume = true; // the line ends on a '\n' or a space, which no line shows
-            for (; i < chars.size() && chars[i].code != U'\n'; ++i) {
-                float a = advanceOf(i);
-                const bool breakBefore = i > start && chars[i].code != U' ' && (wide(i) || wide(i - 1));
-                if (t.wrap && width + a > r.width() && i > start && chars[i].code != U' ') {
-                    if (breakBefore) {
-                        consume = false;
-                        break;
-                    }
-                    if (lastBreak != std::string::npos && (lastSpace == std::string::npos || lastBreak > lastSpace)) {
-                        i = lastBreak;
-                        width = widthAtBreak;
-                        consume = false;
-                        break;
-                    }
-                    if (lastSpace != std::string::npos) {
-                        i = lastSpace;
-                        width = widthAtSpace;
-                        break;
-                    }
-                }
-                if (breakBefore) lastBreak = i, widthAtBreak = width;
-                if (chars[i].code == U' ') lastSpace = i, widthAtSpace = width;
-                width += a;
-                height = std::max(height, faces[i]->lineHeight() * stretch[i]);
-            }
-            if (height == 0) height = plainHeight;
-            lines.push_back({start, i, width, height});
-            if (i >= chars.size()) break;
-            start = consume ? i + 1 : i; // past the '\n' or the space the line broke at
-        }
         float total = 0;
-        for (const Line& l : lines) total += l.height;
+        for (const LaidLine& l : lines) total += l.height;
         int align = static_cast<int>(t.alignment);
         int column = align % 3, row = align / 3;
         float top = row == 0 ? r.y1 : row == 1 ? (r.y0 + r.y1 + total) / 2 : r.y0 + total;
         UiRect clip{std::max(r.x0, 0.f), std::max(r.y0, 0.f), std::min(r.x1, screen_.x1), std::min(r.y1, screen_.y1)};
         if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return;
-        for (const Line& l : lines) {
-            float x = column == 0 ? r.x0 : column == 1 ? (r.x0 + r.x1 - l.width) / 2 : r.x1 - l.width;
-            // Whole pixels for the baseline and each glyph's left edge: the
-            // atlas's texels land on the screen's pixels one to one.
-            float baseline = std::round(top - ascentShare * l.height);
-            for (std::size_t i = l.first; i < l.last; ++i) {
-                const StyledChar& c = chars[i];
-                const std::shared_ptr<Font::Face>& face = faces[i];
-                const Font::Glyph m = face->metrics(c.code);
-                float s = stretch[i];
-                float x0 = (s == 1 ? std::round(x) : x) + m.x0 * s, x1 = x0 + (m.x1 - m.x0) * s;
-                float y1 = baseline - m.y0 * s, y0 = baseline - m.y1 * s;
+        for (const LaidLine& l : lines) {
+            const float x = column == 0 ? r.x0 : column == 1 ? (r.x0 + r.x1 - l.width) / 2 : r.x1 - l.width;
+            // Whole pixels for the baseline; each glyph rasterised at its
+            // pen's quarter pixel and placed on whole pixels, so the atlas's
+            // texels land on the screen's pixels one to one and joined
+            // letters meet.
+            const float baseline = std::round(top - ascentShare * l.height);
+            for (const LaidGlyph& lg : l.glyphs) {
+                const StyledChar& c = chars[lg.character];
+                Font::Face& face = *lg.face;
+                const float s = lg.stretch;
+                const float pen = x + lg.x;
+                const float whole = s == 1 ? std::floor(pen) : pen;
+                const float y = s == 1 ? std::round(baseline + lg.y) : baseline + lg.y;
+                const Font::Glyph m = face.metrics(lg.font, lg.index);
                 const float reach = c.bold && !font_->hasBold() ? std::max(1.f, size * c.sizeScale * 0.04f) : 0;
                 // Only a glyph that shows is rasterised: one cut off by the
-                // rectangle or the screen costs its advance and nothing more.
-                const bool shows = m.x1 > m.x0 && x1 + reach > clip.x0 && x0 < clip.x1 && y1 > clip.y0 && y0 < clip.y1;
-                const Font::Glyph g = shows ? face->glyph(c.code) : m;
-                if (g.page >= 0) {
-                    const float side = float(face->pageSize());
-                    float u0 = g.atlasX / side, u1 = (g.atlasX + g.x1 - g.x0) / side;
-                    float v0 = g.atlasY / side, v1 = (g.atlasY + g.y1 - g.y0) / side;
-                    useGlyphs(face, g.page, clip);
-                    clippedQuad(clip, x0, y0, x1, y1, u0, v0, u1, v1, c.color);
-                    if (reach > 0) {
-                        float d = std::round(reach);
-                        clippedQuad(clip, x0 + d, y0, x1 + d, y1, u0, v0, u1, v1, c.color);
-                    }
+                // rectangle or the screen costs nothing more than its place.
+                const bool shows = m.x1 > m.x0 && pen + m.x1 * s + reach > clip.x0 && pen + m.x0 * s < clip.x1 &&
+                                   y - m.y0 * s > clip.y0 && y - m.y1 * s < clip.y1;
+                if (!shows) continue;
+                const Font::Glyph g = face.glyph(lg.font, lg.index, s == 1 ? pen - whole : 0);
+                if (g.page < 0) continue;
+                const float side = float(face.pageSize());
+                float u0 = g.atlasX / side, u1 = (g.atlasX + g.x1 - g.x0) / side;
+                float v0 = g.atlasY / side, v1 = (g.atlasY + g.y1 - g.y0) / side;
+                float x0 = whole + g.x0 * s, x1 = x0 + (g.x1 - g.x0) * s;
+                float y1 = y - g.y0 * s, y0 = y - g.y1 * s;
+                useGlyphs(lg.face, g.page, clip);
+                clippedQuad(clip, x0, y0, x1, y1, u0, v0, u1, v1, c.color);
+                if (reach > 0) {
+                    float d = std::round(reach);
+                    clippedQuad(clip, x0 + d, y0, x1 + d, y1, u0, v0, u1, v1, c.color);
                 }
-                x += m.advance * s;
             }
             top -= l.height;
         }

@@ -142,6 +142,40 @@ TEST(NativeText, CutsCountUtf16UnitsAndNeverSplitAPair) {
     EXPECT_EQ(utf16Length("a" + accent + cjk + emoji), 5u);
 }
 
+TEST(NativeText, CutsNeverSplitAnEmojiSequenceAFlagOrALetterAndItsMarks) {
+    // Each sequence is one character to a reader: across the cut it is left out whole.
+    struct Case {
+        const char* what;
+        std::string sequence;
+        std::size_t units;
+    };
+    const Case cases[] = {
+        {"woman construction worker (ZWJ sequence)", "\xF0\x9F\x91\xB7\xE2\x80\x8D\xE2\x99\x80\xEF\xB8\x8F", 5},
+        {"flag of France (regional indicators)", "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", 4},
+        {"thumbs up, medium skin tone", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 4},
+        {"family (three joiners)",
+         "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7\xE2\x80\x8D\xF0\x9F\x91\xA6", 11},
+        {"keycap one", "1\xEF\xB8\x8F\xE2\x83\xA3", 3},
+        {"e and a combining acute", "e\xCC\x81", 2},
+        {"Devanagari ssa with its vowel sign i", "\xE0\xA4\xB7\xE0\xA4\xBF", 2},
+        {"Hangul syllable of jamo", "\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8", 3},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(utf16Length(c.sequence), c.units) << c.what;
+        // The sequence placed at every position about a cut at 25 units.
+        for (std::size_t before = 25 > c.units + 2 ? 25 - c.units - 2 : 0; before <= 25; ++before) {
+            const std::string text = std::string(before, 'a') + c.sequence + "zz";
+            const std::string cut = cutToUnits(text, 25);
+            const std::string expected = before + c.units <= 25
+                                             ? std::string(before, 'a') + c.sequence +
+                                                   std::string(std::min<std::size_t>(2, 25 - before - c.units), 'z') +
+                                                   (before + c.units + 2 > 25 ? "..." : "")
+                                             : std::string(before, 'a') + "...";
+            EXPECT_EQ(cut, expected) << c.what << " after " << before << " units";
+        }
+    }
+}
+
 TEST(NativeCapture, BothKindsArrivingBeforeOneFrameAreCapturedInThatFrameAppInstallFirst) {
     TovikSettings dev = testSettings();
     dev.development = true;
