@@ -175,6 +175,7 @@ bool Font::load(const std::string& path, std::string& why) {
     if (!source) return false;
     faces_.clear();
     lastUse_.clear();
+    layouts_.reset();
     source_ = std::move(source);
     return true;
 }
@@ -184,6 +185,7 @@ bool Font::loadBold(const std::string& path, std::string& why) {
     if (!source) return false;
     faces_.clear();
     lastUse_.clear();
+    layouts_.reset();
     bold_ = std::move(source);
     return true;
 }
@@ -193,6 +195,7 @@ bool Font::loadFallback(const std::string& path, std::string& why) {
     if (!source) return false;
     faces_.clear();
     lastUse_.clear();
+    layouts_.reset();
     fallbacks_.push_back(std::move(source));
     return true;
 }

@@ -32,6 +32,7 @@ public:
 
     struct Source;
     struct Pool;
+    struct LayoutCache; // texts laid out lately (TextLayout)
 
     // The glyphs of one pixel size, rasterised as texts first ask for them.
     class Face {
@@ -54,6 +55,9 @@ public:
         };
         // The font of the chain that has a glyph for `code`, or -1.
         int fontFor(char32_t code) const;
+        // The glyph of `code` alone, unshaped: its font and index (the '?'
+        // of the face's own font when no font has it).
+        void nominal(char32_t code, int& font, unsigned& index) const;
         // Shapes `text[begin, end)` (the rest of `text` is context, for
         // joining) in font `font`, right to left or not, in `script` (an ISO
         // 15924 tag as HarfBuzz has it); glyphs in visual order, appended to `out`.
@@ -84,7 +88,6 @@ public:
 
     private:
         struct Page;
-        void nominal(char32_t code, int& font, unsigned& index) const;
         Page* pageFor(int w, int h, int& x, int& y);
         void forget(Page& page);
 
@@ -142,6 +145,8 @@ public:
     bool dropsBegan() const;
     // Bytes the pages of every size hold now.
     std::size_t atlasBytes() const;
+    // The layouts of texts drawn lately, made on first use.
+    LayoutCache& layouts() const;
 
     // The font the game uses: DejaVu Sans (and DejaVu Sans Bold), from the
     // content folder's fonts/ when it holds one, else where fonts-dejavu-core
@@ -165,6 +170,7 @@ private:
     mutable std::map<int, std::shared_ptr<Face>> faces_; // by pixel size * 2, + 1 for bold
     mutable std::uint64_t uses_ = 0;
     mutable std::map<int, std::uint64_t> lastUse_;
+    mutable std::shared_ptr<LayoutCache> layouts_;
 };
 
 } // namespace gw

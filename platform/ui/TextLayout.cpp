@@ -38,6 +38,7 @@ bool showsAsQuestionMark(char32_t c) {
 struct Item {
     std::size_t begin = 0, end = 0;
     std::shared_ptr<Font::Face> face;
+    bool bold = false;
     int font = 0;
     FriBidiLevel level = 0;
     hb_script_t script = HB_SCRIPT_COMMON;
@@ -61,7 +62,7 @@ public:
     // Lines of the paragraph, appended to `out`.
     void lines(bool wrap, float width, float plainHeight, std::vector<LaidLine>& out) {
         if (n_ == 0) {
-            out.push_back({{}, 0, plainHeight});
+            out.push_back({{}, 0, plainHeight, first_, first_});
             return;
         }
         auto wide = [&](std::size_t i) { return breaksAnywhere(text_[i]); };
@@ -104,6 +105,7 @@ private:
 
     void faces(const Font& font, float size) {
         faces_.resize(n_);
+        bold_.resize(n_);
         stretch_.assign(n_, 1.f);
         std::map<int, std::shared_ptr<Font::Face>> seen; // faces by size and boldness
         for (std::size_t i = 0; i < n_; ++i) {
@@ -113,6 +115,7 @@ private:
             std::shared_ptr<Font::Face>& f = seen[px * 2 + (c.bold ? 1 : 0)];
             if (!f) f = font.face(px, c.bold);
             faces_[i] = f;
+            bold_[i] = c.bold;
             if (pixels > Font::kMaxPixelSize) stretch_[i] = pixels / f->pixelSize();
         }
     }
@@ -139,6 +142,7 @@ private:
             } else {
                 fontOf_[i] = fontOf_[head];
                 faces_[i] = faces_[head];
+                bold_[i] = bold_[head];
                 stretch_[i] = stretch_[head];
                 // A cluster no font draws is one '?': the rest of it (a
                 // second flag letter, a skin tone, a joined emoji) shows nothing.
@@ -187,12 +191,13 @@ private:
             Item it;
             it.begin = i;
             it.face = faces_[i];
+            it.bold = bold_[i];
             it.font = fontOf_[i];
             it.level = levels_[i];
             it.script = scripts_[i];
             it.stretch = stretch_[i];
-            while (i < n_ && faces_[i] == it.face && fontOf_[i] == it.font && levels_[i] == it.level &&
-                   scripts_[i] == it.script && stretch_[i] == it.stretch)
+            while (i < n_ && faces_[i] == it.face && bold_[i] == it.bold && fontOf_[i] == it.font &&
+                   levels_[i] == it.level && scripts_[i] == it.script && stretch_[i] == it.stretch)
                 ++i;
             it.end = i;
             it.face->shape(text_, it.begin, it.end, it.font, (it.level & 1) != 0, std::uint32_t(it.script), it.glyphs);
@@ -205,6 +210,8 @@ private:
     // Characters [a, b) as one line, its runs in visual order.
     LaidLine line(std::size_t a, std::size_t b, float plainHeight) {
         LaidLine l;
+        l.first = first_ + a;
+        l.last = first_ + b;
         for (std::size_t i = a; i < b; ++i) l.height = std::max(l.height, faces_[i]->lineHeight() * stretch_[i]);
         if (l.height == 0) l.height = plainHeight;
         if (a >= b) return l;
@@ -247,7 +254,8 @@ private:
             const float s = p.item->stretch;
             for (const Font::Face::Shaped& g : p.item->glyphs) {
                 if (g.cluster < p.lo || g.cluster >= p.hi) continue;
-                l.glyphs.push_back({p.item->face, g.font, g.index, pen + g.dx * s, g.dy * s, s, first_ + g.cluster});
+                l.glyphs.push_back({p.item->face, p.item->face->pixelSize(), p.item->bold, g.font, g.index,
+                                    pen + g.dx * s, g.dy * s, s, first_ + g.cluster});
                 pen += g.advance * s;
             }
         }
@@ -260,7 +268,7 @@ private:
     std::vector<char32_t> text_;
     std::vector<std::shared_ptr<Font::Face>> faces_;
     std::vector<float> stretch_, advance_;
-    std::vector<char> starts_;
+    std::vector<char> starts_, bold_;
     std::vector<int> fontOf_;
     std::vector<FriBidiLevel> levels_;
     std::vector<hb_script_t> scripts_;
@@ -281,6 +289,34 @@ std::vector<LaidLine> layoutText(const Font& font, const std::vector<StyledChar>
         first = last + 1;
     }
     return out;
+}
+
+Font::LayoutCache& Font::layouts() const {
+    if (!layouts_) layouts_ = std::make_shared<LayoutCache>();
+    return *layouts_;
+}
+
+const std::vector<LaidLine>& Font::LayoutCache::lines(const Font& font, const std::string& key,
+                                                      const std::vector<StyledChar>& chars, float size, bool wrap,
+                                                      float width) {
+    constexpr std::size_t kLongest = 2048; // characters of a text worth keeping
+    if (chars.size() > kLongest) return uncached_ = layoutText(font, chars, size, wrap, width);
+    Entry& e = entries_[key];
+    if (e.lastFrame == 0) e.lines = layoutText(font, chars, size, wrap, width);
+    e.lastFrame = frame_ + 1;
+    return e.lines;
+}
+
+void Font::LayoutCache::nextFrame() {
+    ++frame_;
+    constexpr std::size_t kMost = 512;     // layouts kept
+    constexpr std::uint64_t kUnused = 120; // frames a layout is kept unused
+    const bool crowded = entries_.size() > kMost;
+    for (auto it = entries_.begin(); it != entries_.end();)
+        if (it->second.lastFrame + (crowded ? 1 : kUnused) < frame_)
+            it = entries_.erase(it);
+        else
+            ++it;
 }
 
 } // namespace gw

@@ -222,7 +222,11 @@ public:
         // Each character is drawn from the face of the pixel size it shows at
         // (beyond the largest face, that one stretched), so it is never a
         // smaller bitmap scaled up.
-        const std::vector<LaidLine> lines = layoutText(*font_, chars, size, t.wrap, r.width());
+        std::string key = t.text;
+        key += '\0';
+        for (float v : {t.richText ? 1.f : 0.f, float(t.fontSize), size, t.wrap ? r.width() : -1.f})
+            key.append(reinterpret_cast<const char*>(&v), sizeof v);
+        const std::vector<LaidLine>& lines = font_->layouts().lines(*font_, key, chars, size, t.wrap, r.width());
         std::shared_ptr<Font::Face> plain = font_->face(static_cast<int>(std::lround(std::max(1.f, size))));
         const float ascentShare = plain->ascent() / plain->lineHeight();
         float total = 0;
@@ -241,7 +245,9 @@ public:
             const float baseline = std::round(top - ascentShare * l.height);
             for (const LaidGlyph& lg : l.glyphs) {
                 const StyledChar& c = chars[lg.character];
-                Font::Face& face = *lg.face;
+                std::shared_ptr<Font::Face> held = lg.face.lock();
+                if (!held) held = font_->face(lg.pixelSize, lg.bold);
+                Font::Face& face = *held;
                 const float s = lg.stretch;
                 const float pen = x + lg.x;
                 const float whole = s == 1 ? std::floor(pen) : pen;
@@ -260,7 +266,7 @@ public:
                 float v0 = g.atlasY / side, v1 = (g.atlasY + g.y1 - g.y0) / side;
                 float x0 = whole + g.x0 * s, x1 = x0 + (g.x1 - g.x0) * s;
                 float y1 = y - g.y0 * s, y0 = y - g.y1 * s;
-                useGlyphs(lg.face, g.page, clip);
+                useGlyphs(held, g.page, clip);
                 clippedQuad(clip, x0, y0, x1, y1, u0, v0, u1, v1, c.color);
                 if (reach > 0) {
                     float d = std::round(reach);
@@ -286,7 +292,10 @@ private:
 
 UiDrawData buildUiDrawData(const Context& ctx, Vec2 screen, const Font* font, SpriteCache& sprites) {
     UiDrawData out;
-    if (font) font->beginFrame();
+    if (font) {
+        font->beginFrame();
+        font->layouts().nextFrame();
+    }
     Builder b(out, screen, font);
     const UiPointer* pointer = ctx.find<UiPointer>();
     const Button* held = pointer ? pointer->heldButton() : nullptr;
