@@ -221,9 +221,12 @@ std::shared_ptr<Font::Face> Font::face(int pixelSize, bool bold) const {
 
 Font::Face::Face(std::vector<std::shared_ptr<const Source>> chain, int pixelSize, std::shared_ptr<Pool> pool)
     : chain_(std::move(chain)), pool_(std::move(pool)), pixelSize_(pixelSize) {
-    // Every font of the chain at the same line height, so its characters sit on the same lines.
-    for (const auto& source : chain_) scales_.push_back(source->scaleFor(pixelSize));
+    // The face's own font fills the line from ascent to descent; every
+    // fallback is drawn at the same em, so its letters match the own font's
+    // in size (a Thai font's taller line would otherwise shrink them).
     const Source& own = *chain_.front();
+    const float em = own.scaleFor(pixelSize) * float(own.unitsPerEm);
+    for (const auto& source : chain_) scales_.push_back(em / float(source->unitsPerEm));
     ascent_ = own.ascent * scales_.front();
     lineHeight_ = (own.ascent - own.descent + own.gap) * scales_.front();
     // About half a dozen glyphs a row: small sizes take small pages.
