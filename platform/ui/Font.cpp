@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 namespace gw {
 
@@ -257,7 +258,10 @@ void Font::Face::nominal(char32_t code, int& font, unsigned& index) const {
 
 void Font::Face::shape(const std::vector<char32_t>& text, std::size_t begin, std::size_t end, int font,
                        bool rightToLeft, std::uint32_t script, std::vector<Shaped>& out) {
-    static thread_local hb_buffer_t* buffer = hb_buffer_create();
+    // One buffer a thread, reused from run to run.
+    static thread_local std::unique_ptr<hb_buffer_t, void (*)(hb_buffer_t*)> held(hb_buffer_create(),
+                                                                                  hb_buffer_destroy);
+    hb_buffer_t* buffer = held.get();
     hb_buffer_clear_contents(buffer);
     hb_buffer_add_utf32(buffer, reinterpret_cast<const std::uint32_t*>(text.data()), int(text.size()), unsigned(begin),
                         int(end - begin));
