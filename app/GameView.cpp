@@ -23,6 +23,7 @@ std::unique_ptr<GameView> GameView::open(const Options& o, const std::string& co
     if (!view->window_) return nullptr;
     view->renderer_ = Renderer::create(contentDir, log, why);
     if (!view->renderer_) return nullptr;
+    view->renderer_->addSpriteFolder(std::string(GW_SDK_CONTENT_DIR) + "/sprites");
     view->input_ = std::make_unique<PlayerInput>();
     if (!o.offscreen) {
         std::string audioWhy;
