@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace gw {
@@ -305,6 +306,14 @@ const std::vector<LaidLine>& Font::LayoutCache::lines(const Font& font, const st
     if (e.lastFrame == 0) e.lines = layoutText(font, chars, size, wrap, width);
     e.lastFrame = frame_ + 1;
     return e.lines;
+}
+
+bool Font::LayoutCache::newlyCut(const std::string& key) {
+    const std::size_t h = std::hash<std::string>{}(key);
+    if (std::find(cut_.begin(), cut_.end(), h) != cut_.end()) return false;
+    if (cut_.size() >= 64) cut_.erase(cut_.begin());
+    cut_.push_back(h);
+    return true;
 }
 
 void Font::LayoutCache::nextFrame() {

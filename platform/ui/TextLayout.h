@@ -51,6 +51,9 @@ struct Font::LayoutCache {
                                        float size, bool wrap, float width);
     // A new frame: layouts unused for a while go.
     void nextFrame();
+    // Whether the text of `key` is cut for its length for the first time
+    // lately (the one time worth a log line).
+    bool newlyCut(const std::string& key);
 
 private:
     struct Entry {
@@ -59,6 +62,7 @@ private:
     };
     std::unordered_map<std::string, Entry> entries_;
     std::vector<LaidLine> uncached_;
+    std::vector<std::size_t> cut_; // hashes of the texts cut lately
     std::uint64_t frame_ = 0;
 };
 

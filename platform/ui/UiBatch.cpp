@@ -218,6 +218,15 @@ public:
         Color base = t.color;
         base.a *= alpha;
         std::vector<StyledChar> chars = t.richText ? parseRichText(t.text, base, t.fontSize) : plainText(t.text, base);
+        // More than any screen shows: the rest is left out, so a text's
+        // memory and time have a bound whatever it holds.
+        constexpr std::size_t kMostCharacters = 65536;
+        if (chars.size() > kMostCharacters) {
+            if (font_->layouts().newlyCut(t.text))
+                out_.warnings.push_back("text: a text of " + std::to_string(chars.size()) +
+                                        " characters shows its first " + std::to_string(kMostCharacters));
+            chars.resize(kMostCharacters);
+        }
         float size = std::clamp(float(t.fontSize), 1.f, 500.f) * scale;
         // Each character is drawn from the face of the pixel size it shows at
         // (beyond the largest face, that one stretched), so it is never a

@@ -37,7 +37,8 @@ struct UiDrawData {
     std::vector<UiVertex> vertices;
     std::vector<std::uint32_t> indices;
     std::vector<UiCommand> commands;
-    std::vector<std::string> warnings; // for the log: glyphs dropped for want of atlas room
+    // For the log: glyphs dropped for want of atlas room, texts cut for their length.
+    std::vector<std::string> warnings;
 };
 
 // `font` may be null (texts are then left out).

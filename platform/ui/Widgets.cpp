@@ -37,7 +37,7 @@ void Text::describe(Describe<Text>& d) {
         .note("While `richText` is on, the text may hold the markup `<b>`, `<color=#RRGGBB>` (or `#RRGGBBAA`, or a "
               "colour's name) and `<size=N>`, each closed by its `</...>`; any other tag (`<i>` too) is dropped, "
               "never shown. With `richText` off every character shows as written, tags too: code turns it off for "
-              "text from outside (ad texts, downloaded titles).");
+              "text from outside (ad texts, downloaded titles). A text shows at most its first 65,536 characters.");
     d.field("text", &Text::text)
         .field("color", &Text::color)
         .field("fontSize", &Text::fontSize)

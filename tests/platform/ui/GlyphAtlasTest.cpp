@@ -113,6 +113,18 @@ TEST_F(GlyphAtlasTest, TenThousandDistinctGlyphsAtTwoHundredPixelsStayWithinTheB
     }
 }
 
+TEST_F(GlyphAtlasTest, AHugeTextShowsItsFirstCharactersWithOneLine) {
+    // A megabyte of text from outside: laid out no further than any screen shows.
+    Text& t = text("Feed", {0, 0}, {1280, 720}, std::string(1 << 20, 'x'), 1);
+    t.wrap = true;
+    UiDrawData d = frame();
+    ASSERT_EQ(d.warnings.size(), 1u);
+    EXPECT_EQ(d.warnings[0], "text: a text of 1048576 characters shows its first 65536");
+    EXPECT_LE(glyphQuads(d), 65536u);
+    EXPECT_GT(glyphQuads(d), 1000u);
+    EXPECT_TRUE(frame().warnings.empty()) << "one line, not one a frame";
+}
+
 struct HugeScreenTest : GlyphAtlasTest {
     HugeScreenTest() : GlyphAtlasTest({20000, 20000}) {}
 };
