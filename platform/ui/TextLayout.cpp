@@ -71,8 +71,8 @@ public:
         std::size_t start = 0;
         while (true) {
             float w = 0;
-            std::size_t i = start, lastSpace = npos, lastBreak = npos;
-            float widthAtSpace = 0, widthAtBreak = 0;
+            std::size_t i = start, lastSpace = npos, lastBreak = npos, lastCluster = npos;
+            float widthAtSpace = 0, widthAtBreak = 0, widthAtCluster = 0;
             bool consume = false; // a line that breaks at a space leaves it out
             for (; i < n_; ++i) {
                 const float a = advance_[i];
@@ -90,7 +90,17 @@ public:
                         consume = true;
                         break;
                     }
+                    // A word wider than the line (Thai, written without
+                    // spaces, or a long address) breaks between its grapheme
+                    // clusters rather than running out of the rectangle.
+                    if (starts_[i]) break;
+                    if (lastCluster != npos) {
+                        i = lastCluster;
+                        w = widthAtCluster;
+                        break;
+                    }
                 }
+                if (i > start && starts_[i]) lastCluster = i, widthAtCluster = w;
                 if (breakBefore) lastBreak = i, widthAtBreak = w;
                 if (space(i) && starts_[i] && (i + 1 >= n_ || starts_[i + 1])) lastSpace = i, widthAtSpace = w;
                 w += a;

@@ -2,8 +2,8 @@
 // for each grapheme cluster, runs shaped by HarfBuzz (Arabic joined,
 // Devanagari and Thai shaped), each line in the bidirectional order FriBidi
 // gives (right-to-left runs and mixed lines in reading order), lines broken
-// at spaces and beside Chinese, Japanese and Korean characters, and only
-// between grapheme clusters.
+// at spaces and beside Chinese, Japanese and Korean characters (a word wider
+// than the line anywhere), and only between grapheme clusters.
 #pragma once
 
 #include "platform/ui/Font.h"
@@ -37,7 +37,7 @@ struct LaidLine {
 };
 
 // `size`: the text's size in pixels; lines wrap at `width` when `wrap` is on
-// (a word wider than the line stays whole and overflows).
+// (a word wider than the line breaks between its grapheme clusters).
 std::vector<LaidLine> layoutText(const Font& font, const std::vector<StyledChar>& chars, float size, bool wrap,
                                  float width);
 

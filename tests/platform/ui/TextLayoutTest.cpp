@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Graphemes.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/SpriteCache.h"
 #include "platform/ui/TextLayout.h"
@@ -134,10 +135,27 @@ TEST_F(ScriptsTest, LinesBreakOnlyBetweenGraphemeClusters) {
         EXPECT_TRUE(c == U'\u5EFA' || c == U'\u8BBE')
             << "a line starts inside a cluster, at U+" << std::hex << std::uint32_t(c);
     }
-    // An emoji sequence with spaces about it wraps whole.
-    lines = lay("aaaa \xF0\x9F\x91\xB7\xE2\x80\x8D\xE2\x99\x80\xEF\xB8\x8F bbbb", true, 40);
+    // Words that fit break at spaces.
+    const std::string worker = "\xF0\x9F\x91\xB7\xE2\x80\x8D\xE2\x99\x80\xEF\xB8\x8F"; // 👷‍♀️
+    lines = lay("aaaa " + worker + " bbbb", true, 90);
+    EXPECT_GE(lines.size(), 2u);
     for (const LaidLine& l : lines)
-        EXPECT_TRUE(l.first == 0 || chars[l.first - 1].code == U' ') << "a break inside a word or a sequence";
+        EXPECT_TRUE(l.first == 0 || chars[l.first - 1].code == U' ') << "a break inside a word that fits";
+    // A word wider than the line (Thai has no spaces) breaks, but between clusters only.
+    for (const std::string& word : {"aa" + worker + "bb" + worker + "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7cc", // 🇫🇷
+                                    std::string("\xE0\xB8\x97\xE0\xB8\xB5\xE0\xB9\x88\xE0\xB8\x99\xE0\xB8\xB5"
+                                                "\xE0\xB9\x88\xE0\xB8\x81\xE0\xB9\x88\xE0\xB8\xAD")}) {
+        lines = lay(word, true, 24);
+        ASSERT_GE(lines.size(), 3u);
+        std::vector<bool> starts;
+        GraphemeBreaks breaks;
+        for (const StyledChar& c : chars) starts.push_back(breaks.before(c.code));
+        for (const LaidLine& l : lines) {
+            ASSERT_LT(l.first, chars.size());
+            EXPECT_TRUE(starts[l.first]) << "a line starts inside a cluster, at character " << l.first;
+            EXPECT_GT(l.last, l.first) << "every line shows something";
+        }
+    }
 }
 
 TEST_F(ScriptsTest, HostileTextsAreLaidOutWithinBounds) {
