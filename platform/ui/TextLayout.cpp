@@ -245,29 +245,40 @@ private:
                 std::reverse(order.begin() + std::ptrdiff_t(k), order.begin() + std::ptrdiff_t(end));
                 k = end;
             }
-        std::vector<std::size_t> shownAt(n_, 0);
-        for (std::size_t k = 0; k < order.size(); ++k) shownAt[order[k]] = k;
+        std::vector<std::size_t> shownAt(b - a, 0); // by character from a
+        for (std::size_t k = 0; k < order.size(); ++k) shownAt[order[k] - a] = k;
         struct Piece {
             const Item* item;
             std::size_t lo, hi, at;
         };
+        // Only the runs the line crosses, and of each only the glyphs of the
+        // line's characters: a long paragraph costs no more per line than its
+        // line's share.
         std::vector<Piece> pieces;
-        for (const Item& it : items_) {
-            const std::size_t lo = std::max(a, it.begin), hi = std::min(b, it.end);
-            if (lo >= hi) continue;
+        auto it = std::partition_point(items_.begin(), items_.end(), [&](const Item& x) { return x.end <= a; });
+        for (; it != items_.end() && it->begin < b; ++it) {
+            const std::size_t lo = std::max(a, it->begin), hi = std::min(b, it->end);
             std::size_t at = order.size();
-            for (std::size_t i = lo; i < hi; ++i) at = std::min(at, shownAt[i]);
-            pieces.push_back({&it, lo, hi, at});
+            for (std::size_t i = lo; i < hi; ++i) at = std::min(at, shownAt[i - a]);
+            pieces.push_back({&*it, lo, hi, at});
         }
         std::sort(pieces.begin(), pieces.end(), [](const Piece& x, const Piece& y) { return x.at < y.at; });
         float pen = 0;
         for (const Piece& p : pieces) {
             const float s = p.item->stretch;
-            for (const Font::Face::Shaped& g : p.item->glyphs) {
-                if (g.cluster < p.lo || g.cluster >= p.hi) continue;
-                l.glyphs.push_back({p.item->face, p.item->face->pixelSize(), p.item->bold, g.font, g.index,
-                                    pen + g.dx * s, g.dy * s, s, first_ + g.cluster});
-                pen += g.advance * s;
+            // Clusters rise along a left-to-right run's glyphs and fall along a right-to-left one's.
+            const std::vector<Font::Face::Shaped>& glyphs = p.item->glyphs;
+            const bool falling = (p.item->level & 1) != 0;
+            auto first = std::partition_point(glyphs.begin(), glyphs.end(), [&](const Font::Face::Shaped& g) {
+                return falling ? g.cluster >= p.hi : g.cluster < p.lo;
+            });
+            auto last = std::partition_point(first, glyphs.end(), [&](const Font::Face::Shaped& g) {
+                return falling ? g.cluster >= p.lo : g.cluster < p.hi;
+            });
+            for (auto g = first; g != last; ++g) {
+                l.glyphs.push_back({p.item->face, p.item->face->pixelSize(), p.item->bold, g->font, g->index,
+                                    pen + g->dx * s, g->dy * s, s, first_ + g->cluster});
+                pen += g->advance * s;
             }
         }
         l.width = pen;
