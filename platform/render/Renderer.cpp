@@ -4,8 +4,10 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
+#include "platform/render/DebugDraw.h"
 #include "platform/render/PrimitiveMeshes.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/TextureFit.h"
 #include "platform/ui/SpriteCache.h"
 #include "platform/ui/UiBatch.h"
 
@@ -69,7 +71,18 @@ struct GpuMesh {
     GLsizei indexCount = 0;
 };
 
-GLuint uploadTexture(const Texture& t, bool repeat) {
+GLuint uploadTexture(const Texture& given, bool repeat) {
+    // A picture beyond the driver's largest texture would upload as nothing
+    // (drawn black): it goes up scaled down to fit.
+    static const GLint maxSide = [] {
+        GLint v = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &v);
+        return v > 0 ? v : 2048;
+    }();
+    Texture fitted;
+    const bool tooLarge = given.width > maxSide || given.height > maxSide;
+    if (tooLarge) fitted = fitTexture(given, maxSide);
+    const Texture& t = tooLarge ? fitted : given;
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -377,6 +390,9 @@ struct Renderer::Impl {
         return calls;
     }
 
+    std::unique_ptr<DebugDraw> debugDraw; // made on first use, on the renderer's context
+    bool debugDrawOn = false;
+
     void render(const Context& ctx, int w, int h, RenderStats& stats) {
         ++frameNumber;
         resize(std::max(w, 1), std::max(h, 1));
@@ -449,6 +465,10 @@ struct Renderer::Impl {
         glDepthMask(GL_TRUE);
         glFrontFace(GL_CCW);
 
+        if (debugDrawOn) {
+            if (!debugDraw) debugDraw = std::make_unique<DebugDraw>(es);
+            debugDraw->draw(ctx, viewProjection);
+        }
         stats.drawCalls += drawUi(ctx);
 
         if (msaaFbo) {
@@ -567,6 +587,8 @@ Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
 void Renderer::render(const Context& ctx, int width, int height) { impl_->render(ctx, width, height, stats_); }
+void Renderer::setDebugDraw(bool on) { impl_->debugDrawOn = on; }
+bool Renderer::debugDraw() const { return impl_->debugDrawOn; }
 
 void Renderer::finish() { glFinish(); }
 
