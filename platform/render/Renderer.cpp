@@ -5,6 +5,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/render/DebugDraw.h"
+#include "platform/render/ParticlePass.h"
 #include "platform/render/PrimitiveMeshes.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/TextureFit.h"
@@ -123,6 +124,7 @@ struct Renderer::Impl {
     long frameNumber = 0;
     DrawList list, shadowList;
     std::vector<float> instanceData;
+    ParticlePass particles;
 
     Impl(std::string dir, Log& l) : contentDir(std::move(dir)), log(l), sprites(contentDir + "/sprites", l) {}
 
@@ -159,7 +161,7 @@ struct Renderer::Impl {
         sceneProgram = program(es, shaders::sceneVertex, shaders::sceneFragment, why);
         shadowProgram = sceneProgram ? program(es, shaders::shadowVertex, shaders::shadowFragment, why) : 0;
         uiProgram = shadowProgram ? program(es, shaders::uiVertex, shaders::uiFragment, why) : 0;
-        if (!uiProgram) return false;
+        if (!uiProgram || !particles.setUp(es, why)) return false;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
 
         glGenBuffers(1, &instances);
@@ -215,10 +217,12 @@ struct Renderer::Impl {
         if (!fontLoaded) log.error("font: " + fontWhy + "; texts are not drawn");
         for (const std::string& path : Font::defaultBoldPaths(contentDir))
             if (fontLoaded && font.loadBold(path, fontWhy)) break;
+        // Each fallback found joins the chain.
         for (const std::string& path : Font::defaultFallbackPaths(contentDir))
-            if (fontLoaded && font.loadFallback(path, fontWhy)) break;
+            if (fontLoaded && !font.loadFallback(path, fontWhy)) log.error("font: " + fontWhy);
         if (fontLoaded && !font.hasFallback())
-            log.info("font: no fallback font (fonts-droid-fallback); Chinese, Japanese and Korean show as '?'");
+            log.info("font: no fallback font (fonts-droid-fallback, fonts-lohit-deva, fonts-arundina); Chinese, "
+                     "Japanese, Korean, Devanagari and Thai show as '?'");
         glGenTextures(1, &atlas);
         glBindTexture(GL_TEXTURE_2D, atlas);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -462,12 +466,14 @@ struct Renderer::Impl {
         stats.drawCalls += drawRuns(list, instances, true);
         glDepthMask(GL_TRUE);
         glFrontFace(GL_CCW);
+        stats.drawCalls += particles.draw(ctx, view, viewProjection, false);
 
         if (debugDrawOn) {
             if (!debugDraw) debugDraw = std::make_unique<DebugDraw>(es);
             debugDraw->draw(ctx, viewProjection);
         }
         stats.drawCalls += drawUi(ctx);
+        stats.drawCalls += particles.draw(ctx, view, viewProjection, true);
 
         if (msaaFbo) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
@@ -534,6 +540,7 @@ struct Renderer::Impl {
 
     std::size_t drawUi(const Context& ctx) {
         UiDrawData data = buildUiDrawData(ctx, {float(width), float(height)}, font.loaded() ? &font : nullptr, sprites);
+        for (const std::string& w : data.warnings) log.error(w);
         if (data.indices.empty()) return 0;
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
