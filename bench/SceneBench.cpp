@@ -65,7 +65,7 @@ const std::string& sceneFile(long n, bool buttons = false) {
 }
 
 struct Row {
-    double loadNs = 0, deactivateNs = 0, unloadNs = 0;
+    double loadNs = 0, firstStepNs = 0, deactivateNs = 0, unloadNs = 0;
     double retainedBytes = 0, peakBytes = 0, allocations = 0;
     double fileBytes = 0;
 };
@@ -103,6 +103,11 @@ void SceneLifecycle(benchmark::State& state) {
         else
             reader.loadScene(scene, file);
         sum.loadNs += nsSince(t0);
+        // The first physics step puts the colliders made by the load into the
+        // world's broadphase: part of what a load costs before play.
+        t0 = Clock::now();
+        ctx.frame(ctx.time().fixedDeltaTime);
+        sum.firstStepNs += nsSince(t0);
         sum.peakBytes += static_cast<double>(HeapCounter::peak.load() - before);
         sum.retainedBytes += static_cast<double>(HeapCounter::live.load() - before);
         sum.allocations += static_cast<double>(HeapCounter::allocations.load() - allocsBefore);
@@ -118,14 +123,10 @@ void SceneLifecycle(benchmark::State& state) {
     }
     const double per = static_cast<double>(state.iterations() * n);
     Row& row = rows[n];
-    row = {sum.loadNs / per,
-           sum.deactivateNs / per,
-           sum.unloadNs / per,
-           sum.retainedBytes / per,
-           sum.peakBytes / per,
-           sum.allocations / per,
-           fileBytes / static_cast<double>(n)};
+    row = {sum.loadNs / per,        sum.firstStepNs / per, sum.deactivateNs / per, sum.unloadNs / per,
+           sum.retainedBytes / per, sum.peakBytes / per,   sum.allocations / per,  fileBytes / static_cast<double>(n)};
     state.counters["load_ns/obj"] = row.loadNs;
+    state.counters["step_ns/obj"] = row.firstStepNs;
     state.counters["unload_ns/obj"] = row.unloadNs;
     state.counters["peak_B/obj"] = row.peakBytes;
     state.SetItemsProcessed(state.iterations() * n);
@@ -159,12 +160,15 @@ void SceneReferences(benchmark::State& state) {
 BENCHMARK(SceneReferences)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void printTable() {
-    std::printf("\n| objects | load (parse+build+moments) | deactivate | unload | heap kept | heap peak in load | "
-                "allocations | file |\n|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "\n| objects | load (parse+build+moments) | first step | deactivate | unload | heap kept | heap peak in "
+        "load | allocations | file |\n|---|---|---|---|---|---|---|---|---|\n");
     for (const auto& [n, r] : rows)
-        std::printf("| %ld | %.0f ns/obj | %.0f ns/obj | %.0f ns/obj | %.0f B/obj | %.0f B/obj | %.1f /obj | %.0f "
-                    "B/obj |\n",
-                    n, r.loadNs, r.deactivateNs, r.unloadNs, r.retainedBytes, r.peakBytes, r.allocations, r.fileBytes);
+        std::printf(
+            "| %ld | %.0f ns/obj | %.0f ns/obj | %.0f ns/obj | %.0f ns/obj | %.0f B/obj | %.0f B/obj | %.1f /obj "
+            "| %.0f B/obj |\n",
+            n, r.loadNs, r.firstStepNs, r.deactivateNs, r.unloadNs, r.retainedBytes, r.peakBytes, r.allocations,
+            r.fileBytes);
     if (referenceLoadNs.empty()) return;
     std::printf("\n| buttons naming another root | load |\n|---|---|\n");
     for (const auto& [n, ns] : referenceLoadNs) std::printf("| %ld | %.0f ns/obj |\n", n, ns);
