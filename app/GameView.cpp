@@ -23,6 +23,13 @@ std::unique_ptr<GameView> GameView::open(const Options& o, const std::string& co
     if (!view->window_) return nullptr;
     view->renderer_ = Renderer::create(contentDir, log, why);
     if (!view->renderer_) return nullptr;
+    // Offscreen runs draw every picture alike unless told otherwise; a window
+    // keeps up with its display.
+    RenderQuality quality;
+    quality.samples = o.msaa;
+    quality.scale = o.renderScaleAuto ? 1.0f : o.renderScale;
+    quality.automatic = o.renderScaleAuto && (!o.offscreen || o.renderScaleGiven);
+    view->renderer_->setQuality(quality);
     view->input_ = std::make_unique<PlayerInput>();
     if (!o.offscreen) {
         std::string audioWhy;
@@ -64,6 +71,16 @@ int GameView::run(AppHost& host) {
         double dt = std::clamp(now - last, 1e-4, 0.1);
         last = now;
         host.frame(dt);
+        if (renderer_->quality().automatic) {
+            // The frame's own work, without the wait for the display: the
+            // drawing is finished before the time is taken.
+            renderer_->render(host.ctx(), window_->width(), window_->height());
+            renderer_->finish();
+            renderer_->adapt(window_->seconds() - now, window_->displayInterval());
+            window_->swap();
+            if (audio_) audio_->mixer().sync(host.ctx());
+            continue;
+        }
         present(host.ctx());
     }
     return 0;

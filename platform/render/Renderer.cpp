@@ -6,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/PrimitiveMeshes.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/ShadowFrame.h"
 #include "platform/ui/SpriteCache.h"
 #include "platform/ui/UiBatch.h"
 
@@ -95,8 +96,22 @@ struct Renderer::Impl {
     GLuint instances = 0, shadowInstances = 0;
     GLuint shadowFbo = 0, shadowDepth = 0;
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    // The 3D view at a lower internal resolution (or the multisampled view
+    // resolved), scaled up into the frame.
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
     int width = 0, height = 0, samples = 0, maxSamples = 0;
+    int sceneWidth = 0, sceneHeight = 0, targetSamples = -1;
+    RenderQuality quality;
+    // Automatic quality: 0 draws as asked, 1 without multisampling, higher
+    // levels at lower internal resolutions.
+    int level = 0;
+    double busyAverage = 0;
+    int framesSinceChange = 0;
+    // The shadow map of the last frame and what it was drawn from.
+    std::vector<float> shadowData;
+    glm::mat4 shadowMatrix{0};
+    bool shadowValid = false;
     GLuint uiVao = 0, uiVertices = 0, uiIndices = 0, atlas = 0, white = 0;
     Font font;
     SpriteCache sprites;
@@ -126,10 +141,11 @@ struct Renderer::Impl {
         for (auto& [t, c] : uiTextures) glDeleteTextures(1, &c.id);
         GLuint textures[] = {shadowDepth, frameColor, atlas, white};
         glDeleteTextures(4, textures);
-        GLuint rbs[] = {msaaColor, msaaDepth, frameDepth};
-        glDeleteRenderbuffers(3, rbs);
-        GLuint fbos[] = {shadowFbo, msaaFbo, frameFbo};
-        glDeleteFramebuffers(3, fbos);
+        GLuint rbs[] = {msaaColor, msaaDepth, frameDepth, sceneDepth};
+        glDeleteRenderbuffers(4, rbs);
+        glDeleteTextures(1, &sceneColor);
+        GLuint fbos[] = {shadowFbo, msaaFbo, frameFbo, sceneFbo};
+        glDeleteFramebuffers(4, fbos);
         glDeleteProgram(sceneProgram);
         glDeleteProgram(shadowProgram);
         glDeleteProgram(uiProgram);
@@ -250,40 +266,50 @@ struct Renderer::Impl {
         m.indexCount = static_cast<GLsizei>(data.indices.size());
     }
 
+    static constexpr float kLevelScales[] = {1.0f, 1.0f, 0.85f, 0.7f, 0.5f};
+
+    int wantedSamples() const { return automatic() && level >= 1 ? 0 : std::max(0, quality.samples); }
+    float wantedScale() const {
+        float asked = std::clamp(quality.scale, 0.25f, 1.0f);
+        return automatic() ? std::min(asked, kLevelScales[level]) : asked;
+    }
+    bool automatic() const { return quality.automatic; }
+
     void resize(int w, int h) {
-        if (w == width && h == height && frameFbo) return;
+        float scale = wantedScale();
+        int sw = std::max(1, int(std::lround(w * scale))), sh = std::max(1, int(std::lround(h * scale)));
+        int want = std::min(wantedSamples(), maxSamples);
+        if (w == width && h == height && sw == sceneWidth && sh == sceneHeight && want == targetSamples && frameFbo)
+            return;
         width = w;
         height = h;
-        GLuint rbs[] = {msaaColor, msaaDepth, frameDepth};
-        glDeleteRenderbuffers(3, rbs);
-        glDeleteTextures(1, &frameColor);
-        GLuint fbos[] = {msaaFbo, frameFbo};
-        glDeleteFramebuffers(2, fbos);
+        sceneWidth = sw;
+        sceneHeight = sh;
+        targetSamples = want;
+        GLuint rbs[] = {msaaColor, msaaDepth, frameDepth, sceneDepth};
+        glDeleteRenderbuffers(4, rbs);
+        GLuint textures[] = {frameColor, sceneColor};
+        glDeleteTextures(2, textures);
+        GLuint fbos[] = {msaaFbo, frameFbo, sceneFbo};
+        glDeleteFramebuffers(3, fbos);
         msaaColor = msaaDepth = frameDepth = frameColor = msaaFbo = frameFbo = 0;
+        sceneColor = sceneDepth = sceneFbo = 0;
 
         // The frame that is shown and read back.
-        glGenTextures(1, &frameColor);
-        glBindTexture(GL_TEXTURE_2D, frameColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glGenRenderbuffers(1, &frameDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glGenFramebuffers(1, &frameFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+        makeTarget(frameFbo, frameColor, frameDepth, w, h);
+        // The 3D view at its own resolution, when that is not the frame's.
+        if (sw != w || sh != h) makeTarget(sceneFbo, sceneColor, sceneDepth, sw, sh);
 
-        // 4x multisampling where the context has it, resolved into the frame.
-        samples = std::min(4, maxSamples);
+        // Multisampling where asked and the context has it, resolved at the
+        // view's resolution.
+        samples = want;
         if (samples > 1) {
             glGenRenderbuffers(1, &msaaColor);
             glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, sw, sh);
             glGenRenderbuffers(1, &msaaDepth);
             glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, sw, sh);
             glGenFramebuffers(1, &msaaFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
@@ -298,6 +324,39 @@ struct Renderer::Impl {
             samples = 0;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    static void makeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int w, int h) {
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
+
+    // Automatic quality: a level down as soon as frames run over the
+    // interval (a few frames in a row), a level up after a second and a half
+    // of frames well within it (each level costs some 1.3 to 1.5 times the
+    // one below, so half the interval leaves room).
+    void adapt(double busy, double interval) {
+        if (!automatic() || !(busy >= 0) || !(interval > 0)) return;
+        busyAverage = framesSinceChange == 0 ? busy : busyAverage * 0.8 + busy * 0.2;
+        ++framesSinceChange;
+        constexpr int kLevels = int(sizeof kLevelScales / sizeof kLevelScales[0]);
+        if (framesSinceChange >= 5 && busyAverage > interval * 1.02 && level + 1 < kLevels) {
+            ++level;
+            framesSinceChange = 0;
+        } else if (framesSinceChange >= 90 && busyAverage < interval * 0.5 && level > 0) {
+            --level;
+            framesSinceChange = 0;
+        }
     }
 
     GLuint materialTexture(const Material& m) {
@@ -318,6 +377,10 @@ struct Renderer::Impl {
 
     // Fills the instance buffer with the items' matrices and colours.
     void upload(GLuint buffer, const std::vector<DrawItem>& items) {
+        fill(items);
+        send(buffer);
+    }
+    void fill(const std::vector<DrawItem>& items) {
         instanceData.resize(items.size() * kInstanceFloats);
         float* out = instanceData.data();
         for (const DrawItem& item : items) {
@@ -327,6 +390,8 @@ struct Renderer::Impl {
             out[16] = c.r, out[17] = c.g, out[18] = c.b, out[19] = c.a;
             out += kInstanceFloats;
         }
+    }
+    void send(GLuint buffer) {
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
         glBufferData(GL_ARRAY_BUFFER, instanceData.size() * sizeof(float), nullptr, GL_STREAM_DRAW);
         glBufferData(GL_ARRAY_BUFFER, instanceData.size() * sizeof(float), instanceData.data(), GL_STREAM_DRAW);
@@ -381,6 +446,7 @@ struct Renderer::Impl {
         stats = {};
         stats.samples = samples;
         stats.es = es;
+        stats.scale = float(sceneWidth) / float(width);
         ViewSetup view = DrawList::findView(ctx, float(width) / float(height));
         glm::mat4 viewProjection = view.projection * view.view;
         list.gather(ctx);
@@ -388,36 +454,49 @@ struct Renderer::Impl {
         stats.objects = list.all().size();
         stats.visible = list.items().size();
 
-        // The sun, and an orthographic view of it over the part of the view
-        // frustum within kShadowDistance of the eye; casters up to kCasterReach
-        // towards the sun still throw their shadows into it.
+        // The sun, and an orthographic view of it fitted to the part of the
+        // view that can show shadows.
         const glm::vec3 sun =
             glm::normalize(glm::vec3(Sunlight::direction[0], Sunlight::direction[1], Sunlight::direction[2]));
-        glm::mat4 lightViewProjection = shadowView(view, sun, float(width) / float(height));
+        ShadowFrame shadow = fitShadowFrame(view, float(width) / float(height), sun, list.all(), kShadowSize);
+        const glm::mat4& lightViewProjection = shadow.viewProjection;
         shadowList.cullAndSort(list.all(), lightViewProjection, lightViewProjection, true);
 
-        // Shadow pass: the faces towards the sun cast (a closed mesh's outline is the same).
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, kShadowSize, kShadowSize);
+        // Shadow pass: the faces towards the sun cast (a closed mesh's outline
+        // is the same). Where neither the sun's view nor a caster changed
+        // since the last frame, the map it left is still right.
+        fill(shadowList.items());
+        stats.shadowReused = shadowValid && shadowMatrix == lightViewProjection && shadowData == instanceData;
+        if (!stats.shadowReused) {
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+            glViewport(0, 0, kShadowSize, kShadowSize);
+            glDisable(GL_SCISSOR_TEST);
+            glDisable(GL_BLEND);
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            glEnable(GL_DEPTH_TEST);
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 2.f);
+            glUseProgram(shadowProgram);
+            glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uLightViewProjection"), 1, GL_FALSE,
+                               glm::value_ptr(lightViewProjection));
+            send(shadowInstances);
+            stats.drawCalls += drawRuns(shadowList, shadowInstances, false);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            shadowData.swap(instanceData);
+            shadowMatrix = lightViewProjection;
+            shadowValid = true;
+        }
+
+        // The lit pass into the multisampled view, the view at its own
+        // resolution, or straight into the frame.
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo ? msaaFbo : sceneFbo ? sceneFbo : frameFbo);
+        glViewport(0, 0, sceneWidth, sceneHeight);
         glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_BLEND);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 2.f);
-        glUseProgram(shadowProgram);
-        glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uLightViewProjection"), 1, GL_FALSE,
-                           glm::value_ptr(lightViewProjection));
-        upload(shadowInstances, shadowList.items());
-        stats.drawCalls += drawRuns(shadowList, shadowInstances, false);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-
-        // The lit pass into the multisampled frame (or straight into the frame).
-        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo ? msaaFbo : frameFbo);
-        glViewport(0, 0, width, height);
         glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_CULL_FACE);
@@ -436,6 +515,10 @@ struct Renderer::Impl {
         glUniform3fv(u("uFogColor"), 1, glm::value_ptr(sky));
         glUniform1f(u("uFogDensity"), 3.f / std::max(view.farClip, 1.f));
         glUniform1f(u("uShadowTexel"), 1.f / kShadowSize);
+        // The depth bias, in metres, as the map's depth scale has it: a
+        // texel's worth facing the sun, four at a grazing angle.
+        glUniform2f(u("uShadowBias"), (shadow.texelMetres + 0.005f) / shadow.depthMetres,
+                    (4 * shadow.texelMetres + 0.01f) / shadow.depthMetres);
         glUniform1i(u("uShadowMap"), 0);
         glUniform1i(u("uTexture"), 1);
         glActiveTexture(GL_TEXTURE0);
@@ -447,13 +530,22 @@ struct Renderer::Impl {
         glDepthMask(GL_TRUE);
         glFrontFace(GL_CCW);
 
-        stats.drawCalls += drawUi(ctx);
-
+        // The view into the frame: resolved, then scaled up when drawn smaller.
         if (msaaFbo) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
-            glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo ? sceneFbo : frameFbo);
+            glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
         }
+        if (sceneFbo) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
+            glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+        glViewport(0, 0, width, height);
+        stats.drawCalls += drawUi(ctx);
+
         glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -470,36 +562,6 @@ struct Renderer::Impl {
                 ++it;
             }
         stats.pictures = uiTextures.size();
-    }
-
-    static glm::mat4 shadowView(const ViewSetup& view, glm::vec3 sun, float aspect) {
-        constexpr float kShadowDistance = 60, kCasterReach = 80;
-        // The bounding sphere of the frustum slice the shadows are drawn in.
-        glm::mat4 toWorld = glm::inverse(view.view);
-        glm::vec3 right = glm::normalize(glm::vec3(toWorld[0])), up = glm::normalize(glm::vec3(toWorld[1]));
-        float t = std::tan(glm::radians(view.fieldOfView) / 2);
-        float farthest = std::min(view.farClip, kShadowDistance);
-        glm::vec3 corners[8];
-        int n = 0;
-        for (float z : {view.nearClip, farthest})
-            for (float sx : {-1.f, 1.f})
-                for (float sy : {-1.f, 1.f})
-                    corners[n++] = view.eye + view.forward * z + right * (sx * z * t * aspect) + up * (sy * z * t);
-        glm::vec3 centre(0);
-        for (const auto& c : corners) centre += c / 8.f;
-        float radius = 1;
-        for (const auto& c : corners) radius = std::max(radius, glm::distance(c, centre));
-        radius = std::ceil(radius);
-        glm::vec3 lightUp = std::abs(sun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-        glm::mat4 lightView = glm::lookAt(glm::vec3(0), -sun, lightUp);
-        // Whole shadow-map texels: the map does not shimmer as the camera moves.
-        glm::vec3 c = glm::vec3(lightView * glm::vec4(centre, 1));
-        float texel = 2 * radius / kShadowSize;
-        c.x = std::floor(c.x / texel) * texel;
-        c.y = std::floor(c.y / texel) * texel;
-        glm::mat4 projection = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
-                                          -c.z - radius - kCasterReach, -c.z + radius);
-        return projection * lightView;
     }
 
     GLuint uiTexture(const std::shared_ptr<const Texture>& t) {
@@ -564,6 +626,16 @@ Renderer::~Renderer() = default;
 void Renderer::render(const Context& ctx, int width, int height) { impl_->render(ctx, width, height, stats_); }
 
 void Renderer::finish() { glFinish(); }
+
+void Renderer::setQuality(const RenderQuality& quality) {
+    impl_->quality = quality;
+    impl_->level = 0;
+    impl_->framesSinceChange = 0;
+}
+
+const RenderQuality& Renderer::quality() const { return impl_->quality; }
+
+void Renderer::adapt(double busySeconds, double intervalSeconds) { impl_->adapt(busySeconds, intervalSeconds); }
 
 Texture Renderer::readPixels() const {
     Texture t;
