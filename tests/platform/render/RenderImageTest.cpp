@@ -186,6 +186,79 @@ TEST_F(RenderImageTest, AThinPoleOrRopeCastsOneConnectedRunOfShadowPixels) {
     }
 }
 
+// The shadow map is drawn again only when something it shows changed: the
+// same picture from the kept map, and a moved caster's shadow moves with it.
+TEST_F(RenderImageTest, TheShadowMapIsKeptWhileNothingChangesAndRedrawnWhenACasterMoves) {
+    GW_REQUIRE_VIEW();
+    camera({0, 6, -8}, 30);
+    mesh("Ground", PrimitiveMesh::Plane, grey, {0, 0, 0});
+    GameObject& box = mesh("Box", PrimitiveMesh::Box, red, {0, 1.5f, 0}, {1, 3, 1});
+    Renderer& r = *offscreenView().renderer;
+    Texture first = offscreenView().draw(run.ctx);
+    EXPECT_FALSE(r.stats().shadowReused);
+    Texture again = offscreenView().draw(run.ctx);
+    EXPECT_TRUE(r.stats().shadowReused);
+    EXPECT_EQ(again.rgba, first.rgba);
+    box.transform().localPosition = {2, 1.5f, 0};
+    Texture moved = offscreenView().draw(run.ctx);
+    EXPECT_FALSE(r.stats().shadowReused);
+    box.transform().localPosition = {0, 1.5f, 0};
+    Texture back = offscreenView().draw(run.ctx);
+    EXPECT_FALSE(r.stats().shadowReused);
+    EXPECT_EQ(back.rgba, first.rgba) << "the map follows the caster back";
+    EXPECT_NE(moved.rgba, first.rgba);
+}
+
+// Mean difference of two pictures of one size, per channel (0 to 255).
+double meanDifference(const Texture& a, const Texture& b) {
+    double sum = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i) sum += std::abs(int(a.rgba[i]) - int(b.rgba[i]));
+    return sum / double(a.rgba.size());
+}
+
+// Lower qualities draw the same picture more coarsely, at the frame's size;
+// the automatic quality steps down while frames run over the display's
+// interval and back up once they are well within it.
+TEST_F(RenderImageTest, LowerQualitiesDrawTheSamePictureAndTheAutomaticOneFollowsTheFrameTimes) {
+    GW_REQUIRE_VIEW();
+    camera({0, 6, -8}, 30);
+    mesh("Ground", PrimitiveMesh::Plane, grey, {0, 0, 0});
+    mesh("Box", PrimitiveMesh::Box, red, {0, 1.5f, 0}, {1, 3, 1});
+    mesh("Ball", PrimitiveMesh::Sphere, red, {-2, 0.5f, 2});
+    Renderer& r = *offscreenView().renderer;
+    const RenderQuality asked = r.quality();
+    Texture full = offscreenView().draw(run.ctx);
+    struct Case {
+        RenderQuality quality;
+        int samples;
+        float scale;
+    } cases[] = {{{0, 1, false}, 0, 1}, {{4, 0.5f, false}, 4, 0.5f}, {{0, 0.25f, false}, 0, 0.25f}};
+    for (const Case& c : cases) {
+        r.setQuality(c.quality);
+        Texture image = offscreenView().draw(run.ctx);
+        EXPECT_EQ(image.width, full.width);
+        EXPECT_EQ(image.height, full.height);
+        EXPECT_EQ(r.stats().samples, c.samples);
+        EXPECT_FLOAT_EQ(r.stats().scale, c.scale);
+        EXPECT_LT(meanDifference(image, full), 4 / c.scale) << c.quality.samples << " " << c.quality.scale;
+    }
+    r.setQuality({4, 1, true});
+    offscreenView().draw(run.ctx);
+    EXPECT_EQ(r.stats().samples, 4);
+    for (int i = 0; i < 6; ++i) r.adapt(0.03, 1.0 / 60); // slow frames: multisampling goes first
+    offscreenView().draw(run.ctx);
+    EXPECT_EQ(r.stats().samples, 0);
+    EXPECT_FLOAT_EQ(r.stats().scale, 1);
+    for (int i = 0; i < 30; ++i) r.adapt(0.03, 1.0 / 60); // then resolution
+    offscreenView().draw(run.ctx);
+    EXPECT_LT(r.stats().scale, 1);
+    for (int i = 0; i < 1000; ++i) r.adapt(0.004, 1.0 / 60); // fast frames: all of it comes back
+    offscreenView().draw(run.ctx);
+    EXPECT_EQ(r.stats().samples, 4);
+    EXPECT_FLOAT_EQ(r.stats().scale, 1);
+    r.setQuality(asked);
+}
+
 TEST_F(RenderImageTest, ATranslucentPaneLetsTheColourBehindItThrough) {
     GW_REQUIRE_VIEW();
     camera({0, 0, -5});
