@@ -31,12 +31,22 @@ std::unique_ptr<GameView> GameView::open(const Options& o, const std::string& co
     quality.automatic = o.renderScaleAuto && (!o.offscreen || o.renderScaleGiven);
     view->renderer_->setQuality(quality);
     view->input_ = std::make_unique<PlayerInput>();
+    // The sound device is opened once the first frame is shown: probing the
+    // system's audio (ALSA without a sound card takes a tenth of a second)
+    // would hold the first picture back.
     if (!o.offscreen) {
-        std::string audioWhy;
-        view->audio_ = AudioDevice::open(std::make_unique<AudioMixer>(contentDir + "/audio", log), audioWhy);
-        if (!view->audio_) log.error(audioWhy + "; the game plays without sound");
+        view->audioDir_ = contentDir + "/audio";
+        view->log_ = &log;
     }
     return view;
+}
+
+void GameView::openAudio() {
+    if (!log_) return;
+    std::string audioWhy;
+    audio_ = AudioDevice::open(std::make_unique<AudioMixer>(audioDir_, *log_), audioWhy);
+    if (!audio_) log_->error(audioWhy + "; the game plays without sound");
+    log_ = nullptr;
 }
 
 GameView::~GameView() {
@@ -79,9 +89,10 @@ int GameView::run(AppHost& host) {
             renderer_->adapt(window_->seconds() - now, window_->displayInterval());
             window_->swap();
             if (audio_) audio_->mixer().sync(host.ctx());
-            continue;
+        } else {
+            present(host.ctx());
         }
-        present(host.ctx());
+        openAudio();
     }
     return 0;
 }

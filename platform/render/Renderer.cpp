@@ -92,6 +92,7 @@ struct Renderer::Impl {
     Log& log;
     bool es = false;
     GLuint sceneProgram = 0, shadowProgram = 0, uiProgram = 0;
+    int sceneState = 0;             // 0: not needed yet, 1: ready, -1: cannot be had
     std::array<GpuMesh, 10> meshes; // the five built-in meshes, then their coarse versions
     GLuint instances = 0, shadowInstances = 0;
     GLuint shadowFbo = 0, shadowDepth = 0;
@@ -159,12 +160,29 @@ struct Renderer::Impl {
                   " is too old (3.3, or ES 3.0, is needed)";
             return false;
         }
-        sceneProgram = program(es, shaders::sceneVertex, shaders::sceneFragment, why);
-        shadowProgram = sceneProgram ? program(es, shaders::shadowVertex, shaders::shadowFragment, why) : 0;
-        uiProgram = shadowProgram ? program(es, shaders::uiVertex, shaders::uiFragment, why) : 0;
+        uiProgram = program(es, shaders::uiVertex, shaders::uiFragment, why);
         if (!uiProgram) return false;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        return setUpUi();
+    }
 
+    // What drawing meshes needs, made by the first frame that shows one: a
+    // start on widgets alone (the consent screen) neither builds the lit
+    // shaders nor holds the shadow map and the multisampled buffers. False
+    // (reported once) when it cannot be had; frames then show widgets only.
+    bool sceneReady() {
+        if (sceneState == 0) {
+            std::string why;
+            sceneState = setUpScene(why) ? 1 : -1;
+            if (sceneState < 0) log.error("render: " + why + "; only widgets are drawn");
+        }
+        return sceneState > 0;
+    }
+
+    bool setUpScene(std::string& why) {
+        sceneProgram = program(es, shaders::sceneVertex, shaders::sceneFragment, why);
+        shadowProgram = sceneProgram ? program(es, shaders::shadowVertex, shaders::shadowFragment, why) : 0;
+        if (!shadowProgram) return false;
         glGenBuffers(1, &instances);
         glGenBuffers(1, &shadowInstances);
         for (int i = 0; i < 10; ++i)
@@ -192,7 +210,10 @@ struct Renderer::Impl {
             return false;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return true;
+    }
 
+    bool setUpUi() {
         // The UI's buffers and the glyph atlas.
         glGenVertexArrays(1, &uiVao);
         glGenBuffers(1, &uiVertices);
@@ -275,10 +296,11 @@ struct Renderer::Impl {
     }
     bool automatic() const { return quality.automatic; }
 
-    void resize(int w, int h) {
-        float scale = wantedScale();
+    // The frame of w x h, and with `scene` what the 3D view is drawn into.
+    void resize(int w, int h, bool scene) {
+        float scale = scene ? wantedScale() : 1.0f;
         int sw = std::max(1, int(std::lround(w * scale))), sh = std::max(1, int(std::lround(h * scale)));
-        int want = std::min(wantedSamples(), maxSamples);
+        int want = scene ? std::min(wantedSamples(), maxSamples) : 0;
         if (w == width && h == height && sw == sceneWidth && sh == sceneHeight && want == targetSamples && frameFbo)
             return;
         width = w;
@@ -442,16 +464,50 @@ struct Renderer::Impl {
 
     void render(const Context& ctx, int w, int h, RenderStats& stats) {
         ++frameNumber;
-        resize(std::max(w, 1), std::max(h, 1));
+        list.gather(ctx);
+        const bool scene = !list.all().empty() && sceneReady();
+        resize(std::max(w, 1), std::max(h, 1), scene);
         stats = {};
         stats.samples = samples;
         stats.es = es;
         stats.scale = float(sceneWidth) / float(width);
         ViewSetup view = DrawList::findView(ctx, float(width) / float(height));
-        glm::mat4 viewProjection = view.projection * view.view;
-        list.gather(ctx);
-        list.cullAndSort(list.all(), viewProjection, view.view);
         stats.objects = list.all().size();
+        if (scene)
+            drawScene(view, stats);
+        else {
+            glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+            glViewport(0, 0, width, height);
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+        glViewport(0, 0, width, height);
+        stats.drawCalls += drawUi(ctx);
+
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+        // Pictures no widget showed for a while are let go, and at once those
+        // nothing but this cache holds any more (a text size's glyph atlas
+        // that grew, or a size no longer drawn): they can never be drawn again.
+        for (auto it = uiTextures.begin(); it != uiTextures.end();)
+            if (frameNumber - it->second.lastUsed > 120 || it->second.keep.use_count() == 1) {
+                glDeleteTextures(1, &it->second.id);
+                it = uiTextures.erase(it);
+            } else {
+                ++it;
+            }
+        stats.pictures = uiTextures.size();
+    }
+
+    // The meshes: the shadow pass, then the lit pass, into the frame.
+    void drawScene(const ViewSetup& view, RenderStats& stats) {
+        glm::mat4 viewProjection = view.projection * view.view;
+        list.cullAndSort(list.all(), viewProjection, view.view);
         stats.visible = list.items().size();
 
         // The sun, and an orthographic view of it fitted to the part of the
@@ -542,26 +598,6 @@ struct Renderer::Impl {
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
             glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
-        glViewport(0, 0, width, height);
-        stats.drawCalls += drawUi(ctx);
-
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-
-        // Pictures no widget showed for a while are let go, and at once those
-        // nothing but this cache holds any more (a text size's glyph atlas
-        // that grew, or a size no longer drawn): they can never be drawn again.
-        for (auto it = uiTextures.begin(); it != uiTextures.end();)
-            if (frameNumber - it->second.lastUsed > 120 || it->second.keep.use_count() == 1) {
-                glDeleteTextures(1, &it->second.id);
-                it = uiTextures.erase(it);
-            } else {
-                ++it;
-            }
-        stats.pictures = uiTextures.size();
     }
 
     GLuint uiTexture(const std::shared_ptr<const Texture>& t) {
