@@ -12,6 +12,7 @@ namespace gw {
 AppHost::AppHost(Options options, TovikSettings settings)
     : options_(std::move(options)), settings_(std::move(settings)) {
     config_.contentDir = contentDirOf(options_);
+    config_.contentPath = {GW_SDK_CONTENT_DIR};
     fillAppSettings(settings_, config_.app);
     config_.prefsPath = options_.prefsPath.empty() ? PlayerPrefs::defaultPath() : options_.prefsPath;
     config_.app.headless = options_.headless;

@@ -5,7 +5,7 @@
 #include "app/Options.h"
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
-#include "sdk/settings/TovikSettings.h"
+#include "sdk/Tovik.h"
 
 #include <functional>
 #include <memory>

@@ -23,6 +23,7 @@ std::unique_ptr<GameView> GameView::open(const Options& o, const std::string& co
     if (!view->window_) return nullptr;
     view->renderer_ = Renderer::create(contentDir, log, why);
     if (!view->renderer_) return nullptr;
+    view->renderer_->addSpriteFolder(std::string(GW_SDK_CONTENT_DIR) + "/sprites");
     // Offscreen runs draw every picture alike unless told otherwise; a window
     // keeps up with its display.
     RenderQuality quality;

@@ -10,7 +10,7 @@
 #include "app/GameView.h"
 #include "app/Options.h"
 #include "app/ReferenceCommands.h"
-#include "sdk/settings/TovikSettings.h"
+#include "sdk/Tovik.h"
 
 #include <fstream>
 #include <iostream>

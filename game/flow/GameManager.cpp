@@ -5,7 +5,7 @@
 #include "platform/core/AudioSource.h"
 #include "platform/core/Context.h"
 #include "platform/scene/SceneManager.h"
-#include "sdk/mediation/TovikSdk.h"
+#include "sdk/Tovik.h"
 
 namespace gw {
 

@@ -3,7 +3,7 @@
 
 #include "platform/core/Context.h"
 #include "platform/tween/Tween.h"
-#include "sdk/mediation/TovikSdk.h"
+#include "sdk/Tovik.h"
 
 #include <cstdio>
 

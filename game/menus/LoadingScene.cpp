@@ -4,7 +4,7 @@
 #include "platform/core/Context.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/Tween.h"
-#include "sdk/mediation/TovikSdk.h"
+#include "sdk/Tovik.h"
 
 namespace gw {
 

@@ -2,7 +2,7 @@
 #include "game/menus/MainMenuUI.h"
 
 #include "platform/core/Context.h"
-#include "sdk/mediation/TovikSdk.h"
+#include "sdk/Tovik.h"
 
 namespace gw {
 

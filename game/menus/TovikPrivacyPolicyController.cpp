@@ -4,7 +4,7 @@
 #include "platform/core/Context.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/SceneManager.h"
-#include "sdk/settings/TovikSettings.h"
+#include "sdk/Tovik.h"
 
 #include <cctype>
 

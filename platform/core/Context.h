@@ -29,6 +29,9 @@ struct RunConfig {
     std::string contentDir = "content"; // scenes, templates, build order, settings
     std::string prefsPath;              // persistent preferences file
     AppSettings app;
+    // Further content folders whose templates a scene may name, searched after
+    // contentDir (the SDK's own templates live in a folder of their own).
+    std::vector<std::string> contentPath;
 };
 
 enum class ContactKind { Enter, Stay, Exit };

@@ -650,6 +650,8 @@ struct Renderer::Impl {
     }
 };
 
+void Renderer::addSpriteFolder(const std::string& folder) { impl_->sprites.addFolder(folder); }
+
 std::unique_ptr<Renderer> Renderer::create(const std::string& contentDir, Log& log, std::string& why) {
     auto impl = std::make_unique<Impl>(contentDir, log);
     if (!impl->setUp(why)) return nullptr;

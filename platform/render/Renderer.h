@@ -63,6 +63,9 @@ public:
     // Draws the run's model and widgets into a frame of `width` x `height`
     // pixels and copies it to the window's framebuffer.
     void render(const Context& ctx, int width, int height);
+    // A further folder of sprites, searched after the content folder's (the
+    // SDK's own pictures).
+    void addSpriteFolder(const std::string& folder);
     // Waits until the frame's drawing is done (for measuring).
     void finish();
     // The quality asked for; the frames after it draw with it.

@@ -221,7 +221,11 @@ std::shared_ptr<AsyncOperation> SceneManager::queueAsync(std::optional<Target> t
 
 bool SceneManager::loadFirstScene(const std::string& nameOrFile) {
     std::optional<Target> target;
-    const std::string loose = ctx_.config().contentDir + "/scenes/" + nameOrFile + ".json";
+    // A loose scene of the content folder, else of a folder of the content path.
+    std::string loose = ctx_.config().contentDir + "/scenes/" + nameOrFile + ".json";
+    for (std::size_t i = 0; !isReadableFile(loose) && i < ctx_.config().contentPath.size(); ++i)
+        if (std::string other = ctx_.config().contentPath[i] + "/scenes/" + nameOrFile + ".json"; isReadableFile(other))
+            loose = other;
     if (nameOrFile.empty())
         target = targetOf(0);
     else if (!endsWith(nameOrFile, ".json") && buildIndexOf(nameOrFile) < 0 && isPlainContentName(nameOrFile) &&

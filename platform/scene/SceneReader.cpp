@@ -647,20 +647,33 @@ bool isPlainContentName(const std::string& name) {
 
 SceneReader::SceneReader(Context& ctx) : ctx_(ctx) {}
 
+std::vector<std::string> SceneReader::templateFolders() const {
+    std::vector<std::string> folders{ctx_.config().contentDir + "/templates"};
+    for (const std::string& dir : ctx_.config().contentPath) folders.push_back(dir + "/templates");
+    return folders;
+}
+
 std::string SceneReader::templateFile(const std::string& name) const {
-    return ctx_.config().contentDir + "/templates/" + name + ".json";
+    const std::vector<std::string> folders = templateFolders();
+    std::error_code ec;
+    for (const std::string& folder : folders)
+        if (std::string file = folder + "/" + name + ".json"; std::filesystem::is_regular_file(file, ec)) return file;
+    return folders.front() + "/" + name + ".json";
 }
 
 std::vector<std::string> SceneReader::templateNames() const {
     namespace fs = std::filesystem;
-    const fs::path root = ctx_.config().contentDir + "/templates";
     std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().extension() != ".json" || !it->is_regular_file(ec)) continue;
-        names.push_back(it->path().lexically_relative(root).replace_extension().generic_string());
+    for (const std::string& folder : templateFolders()) {
+        const fs::path root = folder;
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->path().extension() != ".json" || !it->is_regular_file(ec)) continue;
+            names.push_back(it->path().lexically_relative(root).replace_extension().generic_string());
+        }
     }
     std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
 }
 

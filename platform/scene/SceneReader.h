@@ -36,7 +36,9 @@ public:
 
     explicit SceneReader(Context& ctx);
 
-    // Where template NAME lives: <contentDir>/templates/NAME.json.
+    // Where template NAME lives: <contentDir>/templates/NAME.json, else the
+    // first folder of the content path that has it (a name the game's content
+    // also has is the game's).
     std::string templateFile(const std::string& name) const;
     // Every template there is, by the name a scene uses ("DigSpot",
     // "Building/Door"), sorted: for the line about a template that is missing.
@@ -59,6 +61,7 @@ public:
     GameObject* instantiate(const std::string& name, GameObject* parent = nullptr, Scene* scene = nullptr);
 
 private:
+    std::vector<std::string> templateFolders() const;
     Context& ctx_;
 };
 

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace gw {
 
@@ -15,15 +16,16 @@ class Image;
 
 class SpriteSizes {
 public:
+    // The sprites of the content folder, then of the content path's folders.
     explicit SpriteSizes(Context& ctx);
-    explicit SpriteSizes(std::string folder) : folder_(std::move(folder)) {}
+    explicit SpriteSizes(std::string folder) : folders_{std::move(folder)} {}
 
     // Pixels; (0, 0) when the image shows no sprite, or names a picture that is
     // missing or does not read (it is drawn as the magenta stand-in then).
     Vec2 current(const Image& image);
 
 private:
-    std::string folder_;
+    std::vector<std::string> folders_;
     std::map<std::string, Vec2> named_;
 };
 

@@ -55,14 +55,14 @@ struct FeedProcessing : FeedWalkEvents {
         return false;
     }
 
-    void otherApp(const pugi::xml_node&) override {
+    void otherApp(const XmlElement&) override {
         if (r.walk() == PromoFeedReader::Walk::Rotation) {
             pickedOther = true;
             r.onPicked();
         } else
             r.onScanned(false, {});
     }
-    void thisApp(const pugi::xml_node&) override {
+    void thisApp(const XmlElement&) override {
         r.ctx().log().info(r.selfMatchLine());
         // Rotation: this app itself; fetching again moves on to the next entry
         // (after a pause once a whole round has been this app).
@@ -71,11 +71,11 @@ struct FeedProcessing : FeedWalkEvents {
             r.fetchAfterSelfMatch();
         }
     }
-    void adsValue(const pugi::xml_node&, const std::string& text) override { r.onScanned(true, text); }
+    void adsValue(const XmlElement&, const std::string& text) override { r.onScanned(true, text); }
 
     bool processGamesCount(const pugi::xpath_node_set& nodes) {
         FeedFault fault;
-        return walkFeedCount(nodes, r.countAds, fault) || formatError(fault);
+        return walkFeedCount(xmlElements(nodes), r.countAds, fault) || formatError(fault);
     }
 
     bool processGames(const pugi::xpath_node_set& nodes) {
@@ -83,8 +83,8 @@ struct FeedProcessing : FeedWalkEvents {
         FeedValues values{r.promoText, r.thumbURL, r.link};
         const std::string& app = r.ctx().app().applicationIdentifier();
         const bool ok = r.walk() == PromoFeedReader::Walk::Rotation
-                            ? walkFeedRotation(nodes, r.pickGame(), r.countAds, app, values, *this, fault)
-                            : walkFeedScan(nodes, r.pickGame(), r.countAds, app, values, *this, fault);
+                            ? walkFeedRotation(xmlElements(nodes), r.pickGame(), r.countAds, app, values, *this, fault)
+                            : walkFeedScan(xmlElements(nodes), r.pickGame(), r.countAds, app, values, *this, fault);
         // A pass that picked another game (also one that then ends at a
         // format error), or found no entry for its pick, ends a series of
         // self-matches.

@@ -17,7 +17,8 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-const std::string scenes = GW_SOURCE_DIR "/content/scenes/";
+const std::string gameScenes = GW_SOURCE_DIR "/content/scenes/";
+const std::string sdkScenes = GW_SOURCE_DIR "/sdk/content/scenes/";
 
 // The run's lines without the bench icon's failed feed request, which ends at
 // a frame of its own (nothing serves the feed here).
@@ -47,10 +48,10 @@ TEST(SdkTestScene, ButtonsPressTheOneMediatorHoweverTheSceneIsReached) {
         SceneManager& manager = run.ctx->get<SceneManager>();
         TovikSdk* first = nullptr;
         if (c.afterFirstScene) {
-            ASSERT_TRUE(manager.loadFirstScene(scenes + "Mediator.json"));
+            ASSERT_TRUE(manager.loadFirstScene(gameScenes + "Mediator.json"));
             first = TovikSdk::Instance(*run.ctx);
             run.frame();
-            ASSERT_TRUE(manager.LoadScene(scenes + "SdkTest.json"));
+            ASSERT_TRUE(manager.LoadScene(sdkScenes + "SdkTest.json"));
         } else {
             ASSERT_TRUE(manager.loadFirstScene("SdkTest"));
         }

@@ -3,7 +3,7 @@
 #include "tools/feedcheck/FeedTool.h"
 
 #include "platform/core/Log.h"
-#include "sdk/promo/FeedCheck.h"
+#include "sdk/devtools/FeedCheck.h"
 #include "sdk/settings/TovikSettings.h"
 #include "tools/common/ToolInput.h"
 
