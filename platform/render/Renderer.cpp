@@ -107,8 +107,7 @@ struct Renderer::Impl {
     // Automatic quality: 0 draws as asked, 1 without multisampling, higher
     // levels at lower internal resolutions.
     int level = 0;
-    double busyAverage = 0;
-    int framesSinceChange = 0;
+    int framesSinceChange = 0, slowFrames = 0, fastFrames = 0;
     // The shadow map of the last frame and what it was drawn from.
     std::vector<float> shadowData;
     glm::mat4 shadowMatrix{0};
@@ -363,22 +362,21 @@ struct Renderer::Impl {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     }
 
-    // Automatic quality: a level down as soon as frames run over the
-    // interval (a few frames in a row), a level up after a second and a half
-    // of frames well within it (each level costs some 1.3 to 1.5 times the
-    // one below, so half the interval leaves room).
+    // Automatic quality: a level down after four frames in a row over the
+    // interval, a level up after a second and a half of frames well within it
+    // (each level costs some 1.3 to 1.5 times the one below, so half the
+    // interval leaves room). The first frames after a change are not judged:
+    // they build the buffers and shader variants it needs.
     void adapt(double busy, double interval) {
         if (!automatic() || !(busy >= 0) || !(interval > 0)) return;
-        busyAverage = framesSinceChange == 0 ? busy : busyAverage * 0.8 + busy * 0.2;
-        ++framesSinceChange;
+        if (++framesSinceChange <= 2) return;
+        slowFrames = busy > interval * 1.02 ? slowFrames + 1 : 0;
+        fastFrames = busy < interval * 0.5 ? fastFrames + 1 : 0;
         constexpr int kLevels = int(sizeof kLevelScales / sizeof kLevelScales[0]);
-        if (framesSinceChange >= 5 && busyAverage > interval * 1.02 && level + 1 < kLevels) {
-            ++level;
-            framesSinceChange = 0;
-        } else if (framesSinceChange >= 90 && busyAverage < interval * 0.5 && level > 0) {
-            --level;
-            framesSinceChange = 0;
-        }
+        int next = slowFrames >= 4 ? level + 1 : fastFrames >= 90 ? level - 1 : level;
+        if (next == level || next < 0 || next >= kLevels) return;
+        level = next;
+        framesSinceChange = slowFrames = fastFrames = 0;
     }
 
     GLuint materialTexture(const Material& m) {
@@ -668,7 +666,7 @@ void Renderer::finish() { glFinish(); }
 void Renderer::setQuality(const RenderQuality& quality) {
     impl_->quality = quality;
     impl_->level = 0;
-    impl_->framesSinceChange = 0;
+    impl_->framesSinceChange = impl_->slowFrames = impl_->fastFrames = 0;
 }
 
 const RenderQuality& Renderer::quality() const { return impl_->quality; }

@@ -245,7 +245,12 @@ TEST_F(RenderImageTest, LowerQualitiesDrawTheSamePictureAndTheAutomaticOneFollow
     r.setQuality({4, 1, true});
     offscreenView().draw(run.ctx);
     EXPECT_EQ(r.stats().samples, 4);
-    for (int i = 0; i < 6; ++i) r.adapt(0.03, 1.0 / 60); // slow frames: multisampling goes first
+    for (int i = 0; i < 3; ++i) r.adapt(0.004, 1.0 / 60);
+    r.adapt(0.5, 1.0 / 60); // a stall alone changes nothing
+    for (int i = 0; i < 3; ++i) r.adapt(0.004, 1.0 / 60);
+    offscreenView().draw(run.ctx);
+    EXPECT_EQ(r.stats().samples, 4);
+    for (int i = 0; i < 4; ++i) r.adapt(0.03, 1.0 / 60); // slow frames: multisampling goes first
     offscreenView().draw(run.ctx);
     EXPECT_EQ(r.stats().samples, 0);
     EXPECT_FLOAT_EQ(r.stats().scale, 1);
