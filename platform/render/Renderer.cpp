@@ -400,11 +400,23 @@ struct Renderer::Impl {
         fill(items);
         send(buffer);
     }
-    void fill(const std::vector<DrawItem>& items) {
+    // With `thinnest`, what is thinner than that across (a rope, a pole, a
+    // rail, a board's edge) casts as if that thick: thinner than about two
+    // shadow-map texels, a shadow falls into a dashed line as it crosses them.
+    void fill(const std::vector<DrawItem>& items, float thinnest = 0) {
         instanceData.resize(items.size() * kInstanceFloats);
         float* out = instanceData.data();
         for (const DrawItem& item : items) {
-            const float* m = glm::value_ptr(item.world);
+            glm::mat4 world = item.world;
+            if (thinnest > 0 && item.mesh != PrimitiveMesh::Plane)
+                for (int axis = 0; axis < 3; ++axis) {
+                    // The built-in meshes are a unit across (cylinders and capsules two high).
+                    bool tall =
+                        axis == 1 && (item.mesh == PrimitiveMesh::Cylinder || item.mesh == PrimitiveMesh::Capsule);
+                    float across = glm::length(glm::vec3(world[axis])) * (tall ? 2.0f : 1.0f);
+                    if (across > 0 && across < thinnest) world[axis] *= thinnest / across;
+                }
+            const float* m = glm::value_ptr(world);
             std::copy(m, m + 16, out);
             Color c = item.material ? item.material->color : Color{1, 0, 1, 1};
             out[16] = c.r, out[17] = c.g, out[18] = c.b, out[19] = c.a;
@@ -519,7 +531,7 @@ struct Renderer::Impl {
         // Shadow pass: the faces towards the sun cast (a closed mesh's outline
         // is the same). Where neither the sun's view nor a caster changed
         // since the last frame, the map it left is still right.
-        fill(shadowList.items());
+        fill(shadowList.items(), 2 * shadow.texelMetres);
         stats.shadowReused = shadowValid && shadowMatrix == lightViewProjection && shadowData == instanceData;
         if (!stats.shadowReused) {
             glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
