@@ -20,10 +20,12 @@ test:
 reference:
 	JOBS=$(JOBS) scripts/update-reference
 
-# Builds every fuzz target (clang-14 libFuzzer, AddressSanitizer, UBSan) and
-# runs each for FUZZ_SECONDS from its seed corpus; any finding fails.
+# Builds every fuzz target (clang-14 libFuzzer, AddressSanitizer, UBSan), with
+# the picture decoders built instrumented from Debian's sources, and runs each
+# for FUZZ_SECONDS from its seed corpus; any finding fails.
 fuzz:
 	scripts/install-deps
+	JOBS=$(JOBS) scripts/fuzz-deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --preset fuzz -j $(JOBS) --timeout $$(( $(FUZZ_SECONDS) + 300 ))

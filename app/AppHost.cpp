@@ -1,11 +1,17 @@
 // Starting and ending runs of the app.
 #include "app/AppHost.h"
 
+#include "app/StopSignals.h"
+
 #include "platform/ads/AdNetworks.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/SceneManager.h"
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 namespace gw {
 
@@ -56,6 +62,15 @@ void AppHost::endRun() {
     for (auto& url : run_->app().takeOpenedUrls()) endedRunUrls_.push_back(std::move(url));
     for (auto& call : gw::takeAdCalls(*run_)) endedRunAdCalls_.push_back(std::move(call));
     run_.reset();
+}
+
+void AppHost::stopIfSignalled() {
+    const int signal = stopSignal();
+    if (!signal || !run_) return;
+    log_.info(std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") + "; the run ends");
+    endRun();
+    std::cout.flush();
+    std::exit(stoppedStatus(signal));
 }
 
 std::vector<std::string> AppHost::takeOpenedUrls() {

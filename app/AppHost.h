@@ -34,10 +34,14 @@ public:
     // work of whoever plays in the player's place (the attract mode's bot), and
     // followed by the observer's work (rendering, sound) when one is set.
     void frame(double dt) {
+        stopIfSignalled();
         if (beforeFrame) beforeFrame();
         run_->frame(dt);
         if (afterFrame) afterFrame();
     }
+    // After SIGTERM or SIGINT (console-driven runs): ends the run as an orderly
+    // quit does, with a log line, and exits with the signal's status.
+    void stopIfSignalled();
     std::function<void()> beforeFrame;
     std::function<void()> afterFrame;
 

@@ -206,7 +206,9 @@ Arg Console::parseArg(const std::string& raw) {
 std::string Console::formatValue(const json& v, bool isReference) {
     if (isReference && v.is_null()) return "none";
     if (isReference && v.is_string()) return v.get<std::string>();
-    return v.dump();
+    // A text may hold bytes that are not UTF-8: they print as U+FFFD, so the
+    // value stays one valid line.
+    return v.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "app/GameView.h"
 #include "app/Options.h"
 #include "app/ReferenceCommands.h"
+#include "app/StopSignals.h"
 #include "sdk/Tovik.h"
 
 #include <fstream>
@@ -74,6 +75,9 @@ int main(int argc, char** argv) {
         if (options->autoplay) gw::startAttractMode(host);
         return view->run(host);
     }
+    // SIGTERM and SIGINT end a console-driven run in order (a windowed run
+    // gets them from SDL as a quit event).
+    gw::installStopSignals();
     // An offscreen run renders every frame the console advances.
     if (view) host.afterFrame = [&] { view->present(host.ctx()); };
     host.start();
@@ -91,5 +95,9 @@ int main(int argc, char** argv) {
         if (!options->scriptGiven) return played ? 0 : 1;
     }
     int status = console.run(*in);
+    if (int signal = gw::stopSignal()) {
+        host.stopIfSignalled();
+        return gw::stoppedStatus(signal);
+    }
     return played ? status : 1;
 }

@@ -53,7 +53,12 @@ public:
 
 private:
     Routine lateMenuGo();
+    // Whether a scene change is already on its way (a second press of a
+    // button that leaves the level, in the same frame or during the menu's
+    // delay, does nothing).
+    bool leaving();
     void leaveFor(const std::string& scene);
+    bool menuGoing_ = false;
     void setActive(const Ref<GameObject>& panel, const char* field, bool value);
 };
 

@@ -57,8 +57,9 @@ void MissionUI::btnOpenBriefing() {
     }
     active = true;
     if (autoclose) Invoke("close", autoCloseSeconds);
+    move_.kill();
     if (RectTransform* rect = panelMission ? panelMission->getComponent<RectTransform>() : nullptr)
-        tween::anchorPosY(*rect, 0, 0.1f).setLink(*this);
+        move_ = tween::anchorPosY(*rect, 0, 0.1f).setLink(*this);
     if (txtMission) {
         std::string page = currentPageText();
         Ref<Text> txt = txtMission;
@@ -70,8 +71,9 @@ void MissionUI::btnOpenBriefing() {
 
 void MissionUI::close() {
     setHud(true);
+    move_.kill();
     if (RectTransform* rect = panelMission ? panelMission->getComponent<RectTransform>() : nullptr)
-        tween::anchorPosY(*rect, hiddenY, 0).setLink(*this);
+        move_ = tween::anchorPosY(*rect, hiddenY, 0).setLink(*this);
     active = false;
 }
 

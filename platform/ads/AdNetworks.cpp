@@ -55,10 +55,12 @@ void ScriptedEnv::later(double seconds, std::function<void()> work) {
 
 AdNetworks::AdNetworks(Context& ctx) : impl_(std::make_unique<Impl>(ctx.handOver(), ctx.get<AdsSetup>())) {
     impl_->handOver = &ctx.handOver();
+    impl_->ctx = &ctx;
 }
 
 // The worker stops before the clients go, so nothing is posted for them after.
 AdNetworks::~AdNetworks() {
+    impl_->net.reset();
     impl_->env.sim.reset();
     impl_->env.alive.reset();
 }
@@ -192,6 +194,8 @@ bool AdNetworks::deliver(const std::vector<std::string>& in, std::string& why) {
             if (loader.expired()) return why = "admob native: no native ad has been requested", false;
             // Each delivery takes the next sample of its kind.
             auto views = std::make_shared<ScriptedNativeViews>(im.env);
+            if ((event == "appinstall" || event == "content") && !args.empty())
+                return deliverNativeRecord(im, event == "content", args, why);
             if (event == "appinstall")
                 work = [loader, views, index = im.admob.nextAppInstallSample()] {
                     if (auto l = loader.lock()) l->OnAppInstallAdLoaded.fire(sampleAppInstallAd(index, views));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/ads/AdNetworks.h"
+#include "platform/net/Net.h"
 
 #include <condition_variable>
 #include <map>
@@ -278,6 +279,14 @@ struct AdNetworks::Impl {
     ScriptedKinora kinora;
     ScriptedAnalytics analytics;
     HandOver* handOver = nullptr;
+    Context* ctx = nullptr;
+    std::unique_ptr<Net> net; // the pictures of native ads given by address (made on first use)
 };
+
+// Console: the native ad of `ad admob native appinstall|content JSON`: the
+// next sample with the record's texts and pictures in its place. Posts the
+// delivery to the latest loader once the pictures given by address have
+// arrived (or failed: then the ad has no picture there, after an error line).
+bool deliverNativeRecord(AdNetworks::Impl& im, bool content, const std::string& json, std::string& why);
 
 } // namespace gw

@@ -7,6 +7,7 @@
 #include "platform/render/PrimitiveMeshes.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/ShadowFrame.h"
+#include "platform/render/TextureFit.h"
 #include "platform/ui/SpriteCache.h"
 #include "platform/ui/UiBatch.h"
 
@@ -70,7 +71,18 @@ struct GpuMesh {
     GLsizei indexCount = 0;
 };
 
-GLuint uploadTexture(const Texture& t, bool repeat) {
+GLuint uploadTexture(const Texture& given, bool repeat) {
+    // A picture beyond the driver's largest texture would upload as nothing
+    // (drawn black): it goes up scaled down to fit.
+    static const GLint maxSide = [] {
+        GLint v = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &v);
+        return v > 0 ? v : 2048;
+    }();
+    Texture fitted;
+    const bool tooLarge = given.width > maxSide || given.height > maxSide;
+    if (tooLarge) fitted = fitTexture(given, maxSide);
+    const Texture& t = tooLarge ? fitted : given;
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);

@@ -7,6 +7,7 @@
 #include "platform/xml/XmlDocument.h"
 #include "sdk/promo/FeedWalk.h"
 #include "sdk/promo/PromoFeedReader.h"
+#include "sdk/promo/PromoIcon2.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -212,6 +213,7 @@ struct Checker {
         settings.headless = true; // records what would open; the check never launches a browser
         App app(settings, log);
         e.linkKind = resolveStoreLink(e.link, options.platform, options.bases).kind;
+        e.iconOpensNothing = e.link.empty();
         openStoreLink(app, log, options.bases, e.link);
         std::vector<std::string> opened = app.takeOpenedUrls();
         if (!opened.empty()) e.opens = opened.front();
@@ -325,7 +327,12 @@ struct Checker {
                 FeedPickedEntry e;
                 e.link = text;
                 opening(e);
-                if (!e.refusal.empty())
+                if (e.iconOpensNothing)
+                    warn(g.node(), "the Link of game id " + std::to_string(id) +
+                                       " is empty: the interstitial's accept is refused (" + e.refusal +
+                                       ") and the icon's press opens nothing (\"" + PromoIcon2::NothingToOpenLine +
+                                       "\")");
+                else if (!e.refusal.empty())
                     warn(g.node(), "the Link of game id " + std::to_string(id) + " cannot be opened on " +
                                        platformWord() + ": " + e.refusal);
             }
@@ -405,7 +412,9 @@ struct Checker {
         if (!counts.empty() && static_cast<std::size_t>(std::max(result.countAds, 0)) < result.gameCount)
             warn(countNode, "count " + std::to_string(result.countAds) + " is smaller than the " +
                                 std::to_string(result.gameCount) + " game entries");
-        if (!games.empty())
+        // A pick without an entry that ends at a format error is that error,
+        // listed already.
+        if (!games.empty() && !result.emptyPickOutcome.ended)
             for (const FeedEmptyPicks& e : result.emptyPicks)
                 warn(countNode,
                      (e.first == e.last ? "no entry has id " + std::to_string(e.first) + ": that pick finds nothing new"
@@ -421,7 +430,15 @@ struct Checker {
                          "the Link " + quotedForLog(e.link, 80) + " holds this app's id " + options.bundleId +
                              " inside a longer name: the entry counts as this app and is skipped");
             }
-        if (self && !other) {
+        bool endsAtError = result.emptyPickOutcome.ended && !result.emptyPicks.empty();
+        for (const FeedPick& p : result.rotation) endsAtError = endsAtError || p.ended;
+        if (self && !other && endsAtError) {
+            // The fetch that meets the format error is the last: the readers
+            // fetch nothing more until the player accepts, closes or presses.
+            warn(root(), "games",
+                 "every entry the rotation picks is this app: the readers fetch again after each one until a fetch "
+                 "ends at the format error, and never show a game");
+        } else if (self && !other) {
             // Fetches again without end unless a pick without an entry ends
             // each run of them; the readers pause after each whole round.
             char pauses[96];

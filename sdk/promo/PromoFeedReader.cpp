@@ -51,7 +51,7 @@ struct FeedProcessing : FeedWalkEvents {
     explicit FeedProcessing(PromoFeedReader& reader) : r(reader) {}
 
     bool formatError(const FeedFault& fault) {
-        r.ctx().log().error(r.errorPrefix() + "bad feed: " + fault.what);
+        r.ctx().log().error(r.errorPrefix() + PromoFeedReader::BadFeed + fault.what);
         return false;
     }
 
@@ -92,6 +92,11 @@ struct FeedProcessing : FeedWalkEvents {
         return ok || formatError(fault);
     }
 };
+
+void PromoFeedReader::tellPictureFailure(const WebRequest& picture) {
+    if (picture.isDone() && !picture.error().empty() && !picture.errorLogged())
+        ctx().log().error(errorPrefix() + "picture: " + picture.error());
+}
 
 double PromoFeedReader::selfMatchPause(int rounds) {
     double pause = firstSelfMatchPause;
