@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: play test fuzz reference
+.PHONY: play test fuzz reference check-content
 
 play:
 	scripts/install-deps
@@ -15,6 +15,13 @@ test:
 	cmake --preset dev
 	cmake --build --preset dev -j $(JOBS)
 	ctest --preset dev -j $(JOBS)
+
+# Loads every scene and template of content/ as the game would and lists each slip; fails on an error.
+check-content:
+	scripts/install-deps
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS) --target groundwork
+	build/dev/app/groundwork check content/
 
 # Writes docs/components.md again from the components' descriptions in the code.
 reference:

@@ -1,6 +1,7 @@
 // Starting and ending runs of the app.
 #include "app/AppHost.h"
 
+#include "app/LiveReload.h"
 #include "app/StopSignals.h"
 
 #include "platform/ads/AdNetworks.h"
@@ -22,11 +23,14 @@ AppHost::AppHost(Options options, TovikSettings settings)
     fillAppSettings(settings_, config_.app);
     config_.prefsPath = options_.prefsPath.empty() ? PlayerPrefs::defaultPath() : options_.prefsPath;
     config_.app.headless = options_.headless;
+    if (options_.watch) reload_ = std::make_unique<LiveReload>(*this);
 }
 
 AppHost::~AppHost() {
     if (run_) endRun();
 }
+
+void AppHost::reloadAfterFrame() { reload_->afterFrame(); }
 
 void AppHost::start() {
     bool emptyInMemory = false;
@@ -51,6 +55,7 @@ void AppHost::restart() {
 
 void AppHost::beginRun(bool emptyPrefs) {
     run_ = std::make_unique<Context>(config_, log_);
+    ++runNumber_;
     PlayerPrefs& prefs = run_->get<PlayerPrefs>();
     if (emptyPrefs) prefs.DeleteAll();
     installSettings(*run_, settings_);

@@ -54,6 +54,7 @@ CharacterController* character(AppHost& host, std::string& why) {
 } // namespace
 
 void addCharacterCommands(Console& console, AppHost& host) {
+    console.describe("move", "move X Z SECONDS", "the player's movement input in the camera's frame, held for SECONDS");
     console.addCommand("move", [&host](const std::vector<std::string>& w, const std::string&, std::string& why) {
         double x = 0, z = 0, seconds = 0;
         long frames = 0;
@@ -73,6 +74,7 @@ void addCharacterCommands(Console& console, AppHost& host) {
         return true;
     });
 
+    console.describe("walkto", "walkto OBJ [SECONDS]", "walk the character straight at OBJ");
     console.addCommand(
         "walkto", [&console, &host](const std::vector<std::string>& w, const std::string&, std::string& why) {
             double seconds = 10;
@@ -83,6 +85,9 @@ void addCharacterCommands(Console& console, AppHost& host) {
                 return false;
             }
             GameObject* target = console.findObjectOrFail(w[0]);
+            // An object the player cannot see is most likely not the one meant.
+            if (!target->activeInHierarchy())
+                console.note(target->path() + " is inactive: the walk goes to a place the player is not shown");
             Ref<GameObject> goal(target);
             constexpr float Arrived = 0.1f;   // metres, on the level
             constexpr double Patience = 0.5;  // seconds of game time to gain `Progress`
@@ -131,6 +136,7 @@ void addCharacterCommands(Console& console, AppHost& host) {
             return true;
         });
 
+    console.describe("where", "where", "the character's world position: where = [x,y,z]");
     console.addCommand("where",
                        [&console, &host](const std::vector<std::string>& w, const std::string&, std::string& why) {
                            if (!w.empty()) {

@@ -30,6 +30,8 @@ struct Options {
     float renderScale = 1;       // --render-scale S: internal resolution of the 3D view
     bool renderScaleAuto = true; // --render-scale auto (a window's default; offscreen runs draw as given)
     bool renderScaleGiven = false;
+    bool watch = false;     // reload the scene when its files change (--watch)
+    bool debugDraw = false; // wire boxes over the model (--debug-draw)
     bool offscreen = false; // SDL's offscreen driver; the console drives the frames, every one is rendered
 };
 
@@ -38,5 +40,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
 const char* usageText();
 // The content folder the options name (default: the source tree's content/).
 std::string contentDirOf(const Options& options);
+// The folders searched after it for templates, loose scenes and sprites (the SDK's content).
+std::vector<std::string> contentPathOf(const Options& options);
 
 } // namespace gw

@@ -45,11 +45,12 @@ std::string notAType(AppHost& host, const std::string& name) {
     const std::vector<std::string> templates = host.ctx().get<SceneManager>().reader().templateNames();
     if (std::find(templates.begin(), templates.end(), name) != templates.end())
         return "\"" + name + "\" is a template, not a component type: an object uses it with \"template\": \"" + name +
-               "\"";
+               "\" (`parts " + name + "` lists its parts)";
     return {};
 }
 
 void addFieldsCommand(Console& console, AppHost& host) {
+    console.describe("fields", "fields TYPE", "the fields and operations of a component or record type");
     console.addCommand("fields",
                        [&console, &host](const std::vector<std::string>& words, const std::string&, std::string& why) {
                            if (words.size() != 1) return why = "usage: fields TYPE", false;

@@ -10,6 +10,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TransformMatrix.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Widgets.h"
 
@@ -31,6 +33,20 @@ void forEachBelow(GameObject& root, const std::function<void(GameObject&)>& visi
 }
 
 bool shown(const GameObject* o) { return o && o->activeInHierarchy(); }
+
+// A marker a player cannot see shows nothing: one under the ground (its top is
+// at 0), or one inside a solid box (a wall, a slab) of the level.
+bool hiddenInside(const Vec3& p, const std::vector<GameObject*>& solids) {
+    if (p.y < -0.25f) return true;
+    for (GameObject* o : solids) {
+        const auto* box = o->getComponent<BoxCollider>();
+        const glm::vec4 local = glm::inverse(worldMatrix(o)) * glm::vec4(p.x, p.y, p.z, 1);
+        if (std::abs(local.x - box->center.x) < box->size.x / 2 &&
+            std::abs(local.y - box->center.y) < box->size.y / 2 && std::abs(local.z - box->center.z) < box->size.z / 2)
+            return true;
+    }
+    return false;
+}
 
 float flatDistance(const Vec3& a, const Vec3& b) { return std::hypot(b.x - a.x, b.z - a.z); }
 
@@ -97,14 +113,17 @@ Autoplay::Sight Autoplay::look() {
         s.problem = "the root of level " + std::to_string(level_) + " is not shown";
         return s;
     }
+    std::vector<GameObject*> solids;
     forEachBelow(*root, [&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
+        if (auto* box = o.getComponent<BoxCollider>(); box && box->enabled() && !box->isTrigger) solids.push_back(&o);
         if (!s.player && o.tag == "Player") s.player = &o;
         if (auto* r = o.getComponent<MeshRenderer>();
             r && r->enabled() && r->material && r->material->name == kGuideMaterial)
             s.markers.push_back(o.transform().position());
         if (auto* b = o.getComponent<Button>(); b && b->enabled() && b->interactable) s.buttons.push_back(b);
     });
+    std::erase_if(s.markers, [&](const Vec3& m) { return hiddenInside(m, solids); });
     if (!s.player) {
         s.problem = "level " + std::to_string(level_) + " shows no character tagged Player";
         return s;

@@ -44,6 +44,11 @@ std::string noGameObjectOperation(const std::string& opName) {
 
 } // namespace
 
+// " (bool)": the kind of argument an operation takes, as the reference names it.
+namespace {
+std::string argKindOf(const OpInfo& op) { return op.argKind ? " (" + op.argKind() + ")" : std::string(); }
+} // namespace
+
 bool callOperation(GameObject& target, const std::string& call, const Arg& arg, nlohmann::json& result,
                    std::string& why) {
     std::size_t dot = call.find('.');
@@ -60,7 +65,8 @@ bool callOperation(GameObject& target, const std::string& call, const Arg& arg, 
     if (!c) return why = noComponent(target, typeName), false;
     const OpInfo* op = c->type().op(opName);
     if (!op) return why = noOperation(c->type(), opName), false;
-    if (op->takesArg && arg.value.is_null() && !arg.isObject) return why = call + " needs an argument", false;
+    if (op->takesArg && arg.value.is_null() && !arg.isObject)
+        return why = call + " needs an argument" + argKindOf(*op), false;
     std::string argWhy;
     if (!op->call(*c, arg, result, argWhy)) return why = call + " " + argWhy, false;
     return true;
@@ -83,7 +89,7 @@ std::string callProblem(const EventEntry& e) {
     const OpInfo* op = c->type().op(opName);
     if (!op) return noOperation(c->type(), opName);
     if (!op->takesArg) return given ? e.call + " takes no argument; the \"arg\" is not used" : std::string();
-    if (!given) return e.call + " needs an argument";
+    if (!given) return e.call + " needs an argument" + argKindOf(*op);
     // The argument's kind, as the operation's description names it.
     const std::string kind = op->argKind ? op->argKind() : std::string();
     int n = 0;

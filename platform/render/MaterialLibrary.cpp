@@ -64,8 +64,13 @@ bool FieldCodec<MaterialRef>::read(MaterialRef& f, const Json& v, RefReader& ref
     MaterialRef found = library.find(v.get<std::string>());
     if (!found) {
         std::string near = nearestName(v.get<std::string>(), library.names());
-        return why = "unknown material " + v.dump() + " (not in " + library.file() +
-                     (near.empty() ? "" : "; did you mean \"" + near + "\"?") + ")",
+        // None close: the names there are, so the meant one can be picked.
+        std::string list;
+        for (const std::string& n : library.names()) list += (list.empty() ? "" : ", ") + n;
+        return why =
+                   "unknown material " + v.dump() + " (not in " + library.file() +
+                   (near.empty() ? (list.empty() ? "" : "; materials: " + list) : "; did you mean \"" + near + "\"?") +
+                   ")",
                false;
     }
     f = std::move(found);

@@ -4,6 +4,7 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
+#include "platform/render/DebugDraw.h"
 #include "platform/render/PrimitiveMeshes.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/ShadowFrame.h"
@@ -484,6 +485,9 @@ struct Renderer::Impl {
         return calls;
     }
 
+    std::unique_ptr<DebugDraw> debugDraw; // made on first use, on the renderer's context
+    bool debugDrawOn = false;
+
     void render(const Context& ctx, int w, int h, RenderStats& stats) {
         ++frameNumber;
         list.gather(ctx);
@@ -496,7 +500,7 @@ struct Renderer::Impl {
         ViewSetup view = DrawList::findView(ctx, float(width) / float(height));
         stats.objects = list.all().size();
         if (scene)
-            drawScene(view, stats);
+            drawScene(ctx, view, stats);
         else {
             glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
             glViewport(0, 0, width, height);
@@ -527,7 +531,7 @@ struct Renderer::Impl {
     }
 
     // The meshes: the shadow pass, then the lit pass, into the frame.
-    void drawScene(const ViewSetup& view, RenderStats& stats) {
+    void drawScene(const Context& ctx, const ViewSetup& view, RenderStats& stats) {
         glm::mat4 viewProjection = view.projection * view.view;
         list.cullAndSort(list.all(), viewProjection, view.view);
         stats.visible = list.items().size();
@@ -608,6 +612,11 @@ struct Renderer::Impl {
         glDepthMask(GL_TRUE);
         glFrontFace(GL_CCW);
 
+        if (debugDrawOn) {
+            if (!debugDraw) debugDraw = std::make_unique<DebugDraw>(es);
+            debugDraw->draw(ctx, viewProjection);
+        }
+
         // The view into the frame: resolved, then scaled up when drawn smaller.
         if (msaaFbo) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
@@ -684,6 +693,8 @@ Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
 void Renderer::render(const Context& ctx, int width, int height) { impl_->render(ctx, width, height, stats_); }
+void Renderer::setDebugDraw(bool on) { impl_->debugDrawOn = on; }
+bool Renderer::debugDraw() const { return impl_->debugDrawOn; }
 
 void Renderer::finish() { glFinish(); }
 

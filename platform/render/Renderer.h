@@ -77,6 +77,10 @@ public:
     // The last rendered frame, rows top to bottom.
     Texture readPixels() const;
     const RenderStats& stats() const { return stats_; }
+    // Debug drawing (platform/render/DebugDraw.h): wire boxes over the model,
+    // under the widgets; off by default.
+    void setDebugDraw(bool on);
+    bool debugDraw() const;
 
 private:
     struct Impl;

@@ -238,7 +238,10 @@ bool SceneManager::loadFirstScene(const std::string& nameOrFile) {
     if (!target) return false;
     std::string text, why;
     bool usable = readTextFile(target->file, text, why);
-    if (!usable) ctx_.log().error(target->file + ": " + why);
+    if (!usable) {
+        ctx_.log().error(target->file + ": " + why);
+        reader_.countErrorLine();
+    }
     replaceScenes(*target, usable ? &text : nullptr);
     if (!usable) ctx_.scenes().back()->failure = target->file + ": " + why;
     return true;
@@ -277,7 +280,10 @@ void SceneManager::endOfFramePlain() {
         // scene's error lines and leave an empty scene, as a direct load does.
         std::string text;
         const bool readable = readTextFile(target.file, text, why);
-        if (!readable) ctx_.log().error(target.file + ": " + why);
+        if (!readable) {
+            ctx_.log().error(target.file + ": " + why);
+            reader_.countErrorLine();
+        }
         replaceScenes(target, readable ? &text : nullptr);
         if (!readable) ctx_.scenes().back()->failure = target.file + ": " + why;
         return;
@@ -289,11 +295,13 @@ void SceneManager::endOfFramePlain() {
     if (!usable) {
         if (fallback) {
             ctx_.log().error(target.file + ": " + why + "; loading \"" + fallback->name + "\" instead");
+            reader_.countErrorLine();
             target = std::move(*fallback);
             usable = readJsonFile(target.file, document, why);
         }
         if (!usable) {
             ctx_.log().error(target.file + ": " + why + "; the current scene stays");
+            reader_.countErrorLine();
             return;
         }
     }
@@ -312,6 +320,7 @@ void SceneManager::endOfFrameAsync() {
             p.operation->progress_ = 0.9;
         } else {
             ctx_.log().error(p.target.file + ": " + p.result->why + "; the scene is not loaded");
+            reader_.countErrorLine();
             p.operation->failed_ = true;
         }
     }

@@ -168,10 +168,12 @@ public:
 
     // Error lines go to the log, or are held in `sink` while it is set.
     void error(const std::string& line) const {
-        if (sink)
+        if (sink) {
             sink->push_back(line);
-        else
+        } else {
             ctx_.log().error(line);
+            reader_.countErrorLine();
+        }
     }
     std::vector<std::string>* sink = nullptr;
 
@@ -391,7 +393,7 @@ std::unique_ptr<GameObject> Build::fromTemplate(const std::string& name, const s
         std::vector<std::string> names = reader_.templateNames();
         std::string list;
         for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
-        error(at + ": no template named \"" + name + "\"" + didYouMean(name, names) +
+        error(at + ": no template named \"" + name + "\"" + didYouMeanInFolders(name, names) +
               "; templates: " + (list.empty() ? "none" : list));
         return nullptr;
     }
@@ -682,6 +684,7 @@ void SceneReader::loadScene(Scene& scene, const std::string& file) {
     if (!readTextFile(file, text, why)) {
         scene.failure = file + ": " + why;
         ctx_.log().error(scene.failure);
+        countErrorLine();
         return;
     }
     loadSceneText(scene, text, file);
@@ -728,6 +731,7 @@ void SceneReader::loadSceneText(Scene& scene, const std::string& text, const std
     if (!streamJsonList(text, "objects", onRoot, onRestart, shape, why)) {
         scene.failure = file + ": " + why;
         ctx_.log().error(scene.failure);
+        countErrorLine();
         return; // what was built from the entries read so far goes unused
     }
     Build& build = *made;

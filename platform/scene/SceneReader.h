@@ -60,9 +60,16 @@ public:
     // template cannot be read.
     GameObject* instantiate(const std::string& name, GameObject* parent = nullptr, Scene* scene = nullptr);
 
+    // How many error lines the loads of this reader have written so far: a
+    // console run that loaded broken content fails as a failed command does.
+    std::size_t errorLines() const { return errorLines_; }
+    // Counts one more (the loads' error lines come out through a const reader).
+    void countErrorLine() const { ++errorLines_; }
+
 private:
     std::vector<std::string> templateFolders() const;
     Context& ctx_;
+    mutable std::size_t errorLines_ = 0;
 };
 
 // True for a content name that stays inside its folder: "DigSpot" or

@@ -138,7 +138,7 @@ TEST(SdkTestScene, PressesThatCannotRunSayWhy) {
         {[&] { panel->btnMediator("NoSuchOperation"); },
          "SdkTest: TovikSdk.NoSuchOperation: TovikSdk has no operation NoSuchOperation", true},
         {[&] { panel->btnMediator("ShowSequence"); },
-         "SdkTest: TovikSdk.ShowSequence: TovikSdk.ShowSequence needs an argument", true},
+         "SdkTest: TovikSdk.ShowSequence: TovikSdk.ShowSequence needs an argument (int)", true},
         {[&] { panel->btnSequence(3); }, "SdkTest: the mediator has 1 sequences; sequence 3 plays nothing", false},
         {[&] { panel->btnSequence(-1); }, "SdkTest: the mediator has 1 sequences; sequence -1 plays nothing", false},
     });
