@@ -491,7 +491,8 @@ struct Renderer::Impl {
     void render(const Context& ctx, int w, int h, RenderStats& stats) {
         ++frameNumber;
         list.gather(ctx);
-        const bool scene = !list.all().empty() && sceneReady();
+        // Widgets alone need none of the 3D view's buffers; debug wires do.
+        const bool scene = (!list.all().empty() || debugDrawOn) && sceneReady();
         resize(std::max(w, 1), std::max(h, 1), scene);
         stats = {};
         stats.samples = samples;
