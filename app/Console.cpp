@@ -4,6 +4,7 @@
 
 #include "app/ConsoleWords.h"
 #include "platform/core/NearestName.h"
+#include "platform/core/ObjectFields.h"
 #include "platform/core/PathHint.h"
 #include "platform/core/Reflection.h"
 
@@ -119,24 +120,12 @@ std::string Console::formatValue(const json& v, bool isReference) {
     return v.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-namespace {
-json vec3(const Vec3& v) { return FieldCodec<Vec3>::write(v); }
-} // namespace
-
 std::pair<Component*, const FieldInfo*> Console::locateField(GameObject& o, const std::string& typeField) {
     std::size_t dot = typeField.find('.');
     if (dot == std::string::npos) fail("\"" + typeField + "\" is not Type.field");
     std::string typeName = typeField.substr(0, dot), field = typeField.substr(dot + 1);
-    if (typeName == "GameObject" || typeName == "Transform") {
-        const std::vector<std::string> own = {"GameObject.name",
-                                              "GameObject.tag",
-                                              "GameObject.activeSelf",
-                                              "Transform.localPosition",
-                                              "Transform.localEulerAngles",
-                                              "Transform.localScale",
-                                              "Transform.position"};
-        fail(typeName + " has no field " + field + didYouMean(typeField, own));
-    }
+    if (isObjectTypeName(typeName))
+        fail(typeName + " has no field " + field + didYouMean(typeField, objectFieldNames(false)));
     Component* c = o.getComponent(typeName);
     if (!c) {
         // A misspelt type is matched against what the object carries; a type
@@ -153,14 +142,7 @@ std::pair<Component*, const FieldInfo*> Console::locateField(GameObject& o, cons
 
 json Console::readField(GameObject& o, const std::string& typeField, bool& isReference) {
     isReference = false;
-    Transform& t = o.transform();
-    if (typeField == "GameObject.name") return o.name;
-    if (typeField == "GameObject.tag") return o.tag;
-    if (typeField == "GameObject.activeSelf") return o.activeSelf();
-    if (typeField == "Transform.localPosition") return vec3(t.localPosition);
-    if (typeField == "Transform.localEulerAngles") return vec3(t.localEulerAngles);
-    if (typeField == "Transform.localScale") return vec3(t.localScale);
-    if (typeField == "Transform.position") return vec3(t.position());
+    if (const ObjectField* own = objectField(typeField)) return own->get(o);
     auto [c, f] = locateField(o, typeField);
     isReference = f->isReference;
     return f->get(c);
@@ -176,36 +158,17 @@ void Console::writeField(GameObject& o, const std::string& typeField, const std:
         else
             fail("value " + valueText + " is not JSON");
     }
-    Transform& t = o.transform();
     std::string why;
     RefReader refs([this](const std::string& p) { return ctx().findByPath(p); },
                    [&why](const std::string& m) { why = m; }, false);
     refs.base = &o;
     refs.roots = [this] { return rootObjects(); };
-    auto setVec = [&](Vec3& target) {
-        Vec3 value;
-        if (!FieldCodec<Vec3>::read(value, v, refs, why)) fail(typeField + " " + why);
-        target = value;
-    };
-    if (typeField == "GameObject.name") {
-        if (!v.is_string()) fail("GameObject.name expects a text");
-        o.name = v.get<std::string>();
-    } else if (typeField == "GameObject.tag") {
-        if (!v.is_string()) fail("GameObject.tag expects a text");
-        o.tag = v.get<std::string>();
-    } else if (typeField == "GameObject.activeSelf") {
-        if (!v.is_boolean()) fail("GameObject.activeSelf expects true or false");
-        o.SetActive(v.get<bool>());
-    } else if (typeField == "Transform.localPosition") {
-        setVec(t.localPosition);
-    } else if (typeField == "Transform.localEulerAngles") {
-        setVec(t.localEulerAngles);
-    } else if (typeField == "Transform.localScale") {
-        setVec(t.localScale);
-    } else if (typeField == "Transform.position") {
-        Vec3 p;
-        setVec(p);
-        t.setPosition(p);
+    if (const ObjectField* own = objectField(typeField)) {
+        if (own->set(o, v, refs, why)) return;
+        using Kind = ObjectField::Kind;
+        fail(typeField + (own->kind == Kind::Text   ? std::string(" expects a text")
+                          : own->kind == Kind::Flag ? std::string(" expects true or false")
+                                                    : " " + why));
     } else {
         auto [c, f] = locateField(o, typeField);
         // A write that fails leaves the field as it was. Plain values are

@@ -1,4 +1,4 @@
-# Project-wide helpers: warnings, the source root on the include path, and the
+# Project-wide helpers: the source root on the include path, and the
 # way executables link component libraries.
 
 function(gw_library name)
@@ -7,7 +7,6 @@ function(gw_library name)
   add_library(${name} SHARED ${ARG_SOURCES})
   # Installed libraries (the SDK's package) find their headers under include/.
   target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}> $<INSTALL_INTERFACE:include>)
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   gw_link_components(${name})
 endfunction()

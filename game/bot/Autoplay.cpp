@@ -6,6 +6,7 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/MissionUI.h"
 #include "platform/character/CharacterController.h"
+#include "platform/character/MoveInput.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
@@ -76,7 +77,8 @@ std::string Autoplay::Result::text() const {
     return "stuck " + std::to_string(level) + ": " + why;
 }
 
-Autoplay::Autoplay(Context& ctx, Settings settings) : ctx_(ctx), settings_(settings) {}
+Autoplay::Autoplay(Context& ctx, Settings settings)
+    : ctx_(ctx), settings_(settings), progress_(settings.stallLimit, 0.05f) {}
 
 double Autoplay::now() const { return ctx_.time().unscaledTime; }
 
@@ -153,21 +155,15 @@ void Autoplay::stop() {
 
 void Autoplay::standStill() { ctx_.get<Input>().move = {}; }
 
-// The movement input is in camera space: x to the right, y forward. The
-// camera's heading is what a player sees; without a camera the view looks
-// along the world's z axis.
+// The movement input is in the frame of the camera the character is steered
+// by, as the player's stick is.
 void Autoplay::walkTowards(const Vec3& from, const Vec3& to) {
     float dx = to.x - from.x, dz = to.z - from.z;
     float length = std::hypot(dx, dz);
     if (length < 1e-4f) return standStill();
-    double yaw = 0;
-    if (GameObject* camera = camera_.get(); camera && camera->activeInHierarchy())
-        yaw = camera->transform().eulerAngles().y * M_PI / 180.0;
     // Slower on the last metre so the character stops on the marker.
     float speed = std::min(1.0f, std::max(0.35f, length));
-    float wx = dx / length * speed, wz = dz / length * speed;
-    float fx = static_cast<float>(std::sin(yaw)), fz = static_cast<float>(std::cos(yaw));
-    ctx_.get<Input>().move = {wx * fz - wz * fx, wx * fx + wz * fz};
+    ctx_.get<Input>().move = moveInputToward(camera_.get(), dx, dz, speed);
 }
 
 std::optional<Autoplay::Result> Autoplay::tick() {
@@ -232,8 +228,7 @@ std::optional<Autoplay::Result> Autoplay::tick() {
     if (!hasTarget_ || flatDistance(target_, *nearest) > 0.5f) {
         target_ = *nearest;
         hasTarget_ = true;
-        bestDistance_ = flatDistance(at, target_);
-        bestSince_ = t;
+        progress_.restart(flatDistance(at, target_), t);
         arrivedSince_ = -1;
     }
     double distance = flatDistance(at, target_);
@@ -244,12 +239,7 @@ std::optional<Autoplay::Result> Autoplay::tick() {
             return finish(false, "the marker at " + place(target_) + " offers no work");
         return std::nullopt;
     }
-    if (distance < bestDistance_ - 0.05) {
-        bestDistance_ = distance;
-        bestSince_ = t;
-    } else if (t - bestSince_ >= settings_.stallLimit) {
-        return finish(false, "cannot reach the marker at " + place(target_));
-    }
+    if (progress_.stalled(distance, t)) return finish(false, "cannot reach the marker at " + place(target_));
     walkTowards(at, target_);
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 
 #include "game/flow/GameManager.h"
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "platform/tween/Tween.h"
 
 namespace gw {

@@ -4,6 +4,7 @@
 #include "game/flow/Preferences.h"
 #include "platform/core/AudioSource.h"
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "platform/scene/SceneManager.h"
 #include "sdk/Tovik.h"
 

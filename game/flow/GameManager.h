@@ -5,7 +5,7 @@
 
 #include "game/flow/Dialogs.h"
 #include "game/flow/LevelManager.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Widgets.h"
 

@@ -4,6 +4,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/Preferences.h"
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "platform/tween/Tween.h"
 
 namespace gw {

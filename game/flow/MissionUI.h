@@ -3,7 +3,7 @@
 // hides the HUD's indicators while it is open.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/HudManager.h"
 #include "platform/ui/Widgets.h"

@@ -2,6 +2,7 @@
 #include "game/flow/myads.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "platform/tween/Tween.h"
 #include "sdk/Tovik.h"
 

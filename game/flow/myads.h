@@ -4,7 +4,7 @@
 // fades away and the HUD comes on.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 #include "platform/ui/HudManager.h"
 #include "platform/ui/Widgets.h"
 

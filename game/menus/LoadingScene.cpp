@@ -2,6 +2,7 @@
 #include "game/menus/LoadingScene.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/Tween.h"
 #include "sdk/Tovik.h"

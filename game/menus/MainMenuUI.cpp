@@ -2,6 +2,7 @@
 #include "game/menus/MainMenuUI.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "sdk/Tovik.h"
 
 namespace gw {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ads/AdClients.h"
+#include "platform/core/ServiceTier.h"
 
 #include <memory>
 #include <string>
@@ -29,12 +30,14 @@ struct SimAdSettings {
 // Chosen before the first use of AdNetworks in a run (the app sets it from its
 // settings; tests leave the default and script every event).
 struct AdsSetup {
+    static constexpr ServiceTier serviceTier = ServiceTier::State;
     AdsMode mode = AdsMode::Manual;
     SimAdSettings sim;
 };
 
 class AdNetworks {
 public:
+    static constexpr ServiceTier serviceTier = ServiceTier::Workers;
     explicit AdNetworks(Context& ctx);
     ~AdNetworks();
     AdNetworks(const AdNetworks&) = delete;

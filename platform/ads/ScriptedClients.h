@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/ads/AdNetworks.h"
+#include "platform/core/AliveToken.h"
 #include "platform/net/Net.h"
 
 #include <condition_variable>
@@ -61,7 +62,7 @@ struct ScriptedEnv {
     std::vector<std::string> calls;
     std::string overlay;
     std::mt19937 rng;
-    std::shared_ptr<int> alive = std::make_shared<int>(0); // closures check it before touching clients
+    AliveToken alive; // closures check it before touching clients
     std::unique_ptr<SimScheduler> sim;
 };
 
@@ -154,12 +155,12 @@ private:
 // "adcall: admob native RegisterHeadlineTextGameObject @Canvas/Ad/Headline".
 class ScriptedNativeViews final : public NativeAdViews {
 public:
-    explicit ScriptedNativeViews(ScriptedEnv& env) : env_(env), alive_(env.alive) {}
+    explicit ScriptedNativeViews(ScriptedEnv& env) : env_(env), alive_(env.alive.watch()) {}
     bool registerViews(const char* call, const std::vector<const GameObject*>& objects) override;
 
 private:
     ScriptedEnv& env_;
-    std::weak_ptr<int> alive_;
+    AliveToken::Watch alive_;
 };
 
 // Sample native ads, as a test network fills them: `index` picks one of a

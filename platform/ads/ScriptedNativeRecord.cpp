@@ -21,9 +21,8 @@ bool postNative(AdNetworks::Impl& im, std::shared_ptr<Ad> ad, std::string& why) 
     if (loader.expired()) return why = "admob native: no native ad has been requested", false;
     if (!ad->views) ad->views = std::make_shared<ScriptedNativeViews>(im.env);
     std::shared_ptr<const Ad> delivered = std::move(ad);
-    std::weak_ptr<int> alive = im.env.alive;
-    im.handOver->post([alive, loader, delivered] {
-        if (!alive.lock()) return;
+    im.handOver->post([alive = im.env.alive.watch(), loader, delivered] {
+        if (!alive) return;
         if (auto l = loader.lock()) {
             if constexpr (std::is_same_v<Ad, NativeContentAd>)
                 l->OnContentAdLoaded.fire(delivered);
@@ -39,12 +38,12 @@ template <class Ad>
 struct PendingPictures : std::enable_shared_from_this<PendingPictures<Ad>> {
     AdNetworks::Impl* im = nullptr;
     std::shared_ptr<Ad> ad;
-    std::weak_ptr<int> alive;
+    AliveToken::Watch alive;
     // Where each picture goes, and its download.
     std::vector<std::pair<std::shared_ptr<const Texture>*, std::shared_ptr<WebRequest>>> pictures;
 
     void step() {
-        if (!alive.lock()) return;
+        if (!alive) return;
         for (auto& [slot, request] : pictures)
             if (!request->isDone()) {
                 auto self = this->shared_from_this();
@@ -95,7 +94,7 @@ bool deliverNativeRecord(AdNetworks::Impl& im, bool content, const std::string& 
         auto pending = std::make_shared<PendingPictures<Ad>>();
         pending->im = &im;
         pending->ad = ad;
-        pending->alive = im.env.alive;
+        pending->alive = im.env.alive.watch();
         for (auto& [slot, address] : addresses)
             pending->pictures.push_back({slot, im.net->get(address, WebRequest::Kind::Image)});
         im.handOver->post([pending] { pending->step(); });

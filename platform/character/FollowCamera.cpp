@@ -5,6 +5,7 @@
 #include "platform/character/CharacterController.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>

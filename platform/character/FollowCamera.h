@@ -5,8 +5,8 @@
 // object sees through it.
 #pragma once
 
+#include "platform/core/ComponentDecl.h"
 #include "platform/core/Math.h"
-#include "platform/core/Reflection.h"
 
 namespace gw {
 

@@ -5,6 +5,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/NearestName.h"
+#include "platform/core/ObjectFields.h"
 #include "platform/core/Reflection.h"
 
 namespace gw {
@@ -38,10 +39,6 @@ std::string noOperation(const TypeInfo& type, const std::string& opName) {
     return type.name + " has no operation " + opName + didYouMean(opName, names);
 }
 
-std::string noGameObjectOperation(const std::string& opName) {
-    return "GameObject has no operation " + opName + didYouMean(opName, {"SetActive"});
-}
-
 } // namespace
 
 // " (bool)": the kind of argument an operation takes, as the reference names it.
@@ -55,10 +52,9 @@ bool callOperation(GameObject& target, const std::string& call, const Arg& arg, 
     if (dot == std::string::npos) return why = "\"" + call + "\" is not Type.operation", false;
     std::string typeName = call.substr(0, dot), opName = call.substr(dot + 1);
     if (typeName == "GameObject") {
-        if (opName != "SetActive") return why = noGameObjectOperation(opName), false;
-        if (!arg.value.is_boolean())
-            return why = "GameObject.SetActive expects true or false, got " + argText(arg), false;
-        target.SetActive(arg.value.get<bool>());
+        why = objectOperationProblem(opName, arg);
+        if (!why.empty()) return false;
+        callObjectOperation(target, opName, arg);
         return true;
     }
     Component* c = target.getComponent(typeName);
@@ -80,9 +76,7 @@ std::string callProblem(const EventEntry& e) {
     std::string typeName = e.call.substr(0, dot), opName = e.call.substr(dot + 1);
     const bool given = !e.arg.value.is_null() || e.arg.isObject;
     if (typeName == "GameObject") {
-        if (opName != "SetActive") return noGameObjectOperation(opName);
-        if (!e.arg.value.is_boolean()) return "GameObject.SetActive expects true or false, got " + argText(e.arg);
-        return {};
+        return objectOperationProblem(opName, e.arg);
     }
     Component* c = target.getComponent(typeName);
     if (!c) return noComponent(target, typeName);

@@ -3,6 +3,7 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/NearestName.h"
+#include "platform/core/Reflection.h"
 #include "platform/scene/JsonFile.h"
 
 namespace gw {
@@ -51,6 +52,10 @@ std::vector<std::string> MaterialLibrary::names() const {
     std::vector<std::string> out;
     for (const auto& [name, m] : materials_) out.push_back(name);
     return out;
+}
+
+void Material::describe(Describe<Material>& d) {
+    d.field("color", &Material::color).field("texture", &Material::texture);
 }
 
 Json FieldCodec<MaterialRef>::write(const MaterialRef& m) { return m ? Json(m->name) : Json(); }

@@ -5,6 +5,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
 #include "platform/render/DebugDraw.h"
+#include "platform/render/ParticlePass.h"
 #include "platform/render/PrimitiveMeshes.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/ShadowFrame.h"
@@ -138,6 +139,7 @@ struct Renderer::Impl {
     long frameNumber = 0;
     DrawList list, shadowList;
     std::vector<float> instanceData;
+    ParticlePass particles;
 
     Impl(std::string dir, Log& l) : contentDir(std::move(dir)), log(l), sprites(contentDir + "/sprites", l) {}
 
@@ -173,7 +175,7 @@ struct Renderer::Impl {
             return false;
         }
         uiProgram = program(es, shaders::uiVertex, shaders::uiFragment, why);
-        if (!uiProgram) return false;
+        if (!uiProgram || !particles.setUp(es, why)) return false;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
         return setUpUi();
     }
@@ -508,10 +510,13 @@ struct Renderer::Impl {
             glDisable(GL_SCISSOR_TEST);
             glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            // Particles before an empty sky still show.
+            stats.drawCalls += particles.draw(ctx, view, view.projection * view.view, false);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
         glViewport(0, 0, width, height);
         stats.drawCalls += drawUi(ctx);
+        stats.drawCalls += particles.draw(ctx, view, view.projection * view.view, true);
 
         glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -612,6 +617,7 @@ struct Renderer::Impl {
         stats.drawCalls += drawRuns(list, instances, true);
         glDepthMask(GL_TRUE);
         glFrontFace(GL_CCW);
+        stats.drawCalls += particles.draw(ctx, view, viewProjection, false);
 
         if (debugDrawOn) {
             if (!debugDraw) debugDraw = std::make_unique<DebugDraw>(es);

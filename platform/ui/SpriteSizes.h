@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/Math.h"
+#include "platform/core/ServiceTier.h"
 
 #include <map>
 #include <string>
@@ -16,6 +17,7 @@ class Image;
 
 class SpriteSizes {
 public:
+    static constexpr ServiceTier serviceTier = ServiceTier::State;
     // The sprites of the content folder, then of the content path's folders.
     explicit SpriteSizes(Context& ctx);
     explicit SpriteSizes(std::string folder) : folders_{std::move(folder)} {}

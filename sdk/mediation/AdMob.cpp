@@ -52,10 +52,7 @@ void AdMob::bind(Context& ctx) {
 
 template <class F>
 auto AdMob::guard(F f) {
-    std::weak_ptr<int> alive = alive_;
-    return [alive, f](auto&&... args) {
-        if (alive.lock()) f(args...);
-    };
+    return alive_.guard(f);
 }
 
 void AdMob::info(const std::string& text) {

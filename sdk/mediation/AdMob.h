@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/ads/AdClients.h"
+#include "platform/core/AliveToken.h"
 
 #include <functional>
 #include <memory>
@@ -72,7 +73,7 @@ private:
 
     Context* ctx_ = nullptr;
     AdMobClient* client_ = nullptr;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    AliveToken alive_;
     // Native loaders kept alive until each delivers or fails, or until
     // `nativeLoaderSeconds` (unscaled) have passed since its request: nothing
     // cancels an earlier request, so every one that delivers in time is seen.

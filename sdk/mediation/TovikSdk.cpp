@@ -5,6 +5,7 @@
 #include "platform/ads/AdNetworks.h"
 #include "platform/core/App.h"
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "platform/net/Net.h"
 #include "sdk/common/RunServices.h"
 #include "sdk/mediation/AdSequenceDocument.h"

@@ -6,7 +6,7 @@
 // its preparation, completion, texts and what it does with a pick.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 #include "platform/core/Routine.h"
 #include "platform/net/WebRequest.h"
 

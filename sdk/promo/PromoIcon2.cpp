@@ -3,6 +3,7 @@
 #include "sdk/promo/PromoIcon2.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "sdk/common/RunServices.h"
 #include "sdk/promo/StoreLink.h"
 #include "sdk/settings/TovikSettings.h"

@@ -62,6 +62,13 @@ TEST(ConsoleHints, SlipsOfAScriptGetTheMeantNameOrANote) {
          "(did you mean \"@Level1/HUD/Progress\"?)\n"},
         {"fields DigSpot", "console error: line 3: \"DigSpot\" is a template, not a component type: an object uses it "
                            "with \"template\": \"DigSpot\" (`parts DigSpot` lists its parts)\n"},
+        {"fields GameObject",
+         "console error: line 3: GameObject is no component type: every object answers GameObject.name, "
+         "GameObject.tag and GameObject.activeSelf (get and set) and GameObject.SetActive (call, with true or "
+         "false)\n"},
+        {"fields Transform", "console error: line 3: Transform is no component type: every object answers "
+                             "Transform.localPosition, Transform.localEulerAngles, Transform.localScale and "
+                             "Transform.position (get and set)\n"},
         {"press Level1/HUD/btnDig", "console error: line 3: Level1/HUD/btnDig cannot be pressed: it is inactive\n"},
         {"contac stay Level1/Player Level1/Special", "console error: line 3: unknown command \"contac\" (did you mean "
                                                      "\"contact\"?)\n"},

@@ -1,6 +1,7 @@
 // Mediator set-up: the single instance, initialization of ids, links and
 // networks, the banner, the interstitial state, debug ids, and the secret key.
 #include "SdkRun.h"
+#include "platform/core/Reflection.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -60,7 +60,9 @@ TEST(SdkTestScene, ButtonsPressTheOneMediatorHoweverTheSceneIsReached) {
         EXPECT_EQ(manager.GetActiveScene().name, "SdkTest");
         TovikSdk* sdk = TovikSdk::Instance(*run.ctx);
         ASSERT_NE(sdk, nullptr);
-        if (first) EXPECT_EQ(sdk, first) << "the scene's own copy gave way to the app's mediator";
+        if (first) {
+            EXPECT_EQ(sdk, first) << "the scene's own copy gave way to the app's mediator";
+        }
         EXPECT_THAT(benchLines(run), Contains("SdkTest: mediator set up with " + c.sequences));
         run.calls();
 
