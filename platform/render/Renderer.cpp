@@ -253,10 +253,12 @@ struct Renderer::Impl {
         if (!fontLoaded) log.error("font: " + fontWhy + "; texts are not drawn");
         for (const std::string& path : Font::defaultBoldPaths(contentDir))
             if (fontLoaded && font.loadBold(path, fontWhy)) break;
+        // Each fallback found joins the chain.
         for (const std::string& path : Font::defaultFallbackPaths(contentDir))
-            if (fontLoaded && font.loadFallback(path, fontWhy)) break;
+            if (fontLoaded && !font.loadFallback(path, fontWhy)) log.error("font: " + fontWhy);
         if (fontLoaded && !font.hasFallback())
-            log.info("font: no fallback font (fonts-droid-fallback); Chinese, Japanese and Korean show as '?'");
+            log.info("font: no fallback font (fonts-droid-fallback, fonts-lohit-deva, fonts-arundina); Chinese, "
+                     "Japanese, Korean, Devanagari and Thai show as '?'");
         glGenTextures(1, &atlas);
         glBindTexture(GL_TEXTURE_2D, atlas);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -650,6 +652,7 @@ struct Renderer::Impl {
 
     std::size_t drawUi(const Context& ctx) {
         UiDrawData data = buildUiDrawData(ctx, {float(width), float(height)}, font.loaded() ? &font : nullptr, sprites);
+        for (const std::string& w : data.warnings) log.error(w);
         if (data.indices.empty()) return 0;
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
