@@ -142,7 +142,9 @@ TEST_F(ScriptsTest, LinesBreakOnlyBetweenGraphemeClusters) {
     for (const LaidLine& l : lines)
         EXPECT_TRUE(l.first == 0 || chars[l.first - 1].code == U' ') << "a break inside a word that fits";
     // A word wider than the line (Thai has no spaces) breaks, but between clusters only.
-    for (const std::string& word : {"aa" + worker + "bb" + worker + "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7cc", // 🇫🇷
+    for (const std::string& word : {"aa" + worker + "bb" + worker +
+                                        "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7"
+                                        "cc", // 🇫🇷
                                     std::string("\xE0\xB8\x97\xE0\xB8\xB5\xE0\xB9\x88\xE0\xB8\x99\xE0\xB8\xB5"
                                                 "\xE0\xB9\x88\xE0\xB8\x81\xE0\xB9\x88\xE0\xB8\xAD")}) {
         lines = lay(word, true, 24);
