@@ -657,6 +657,8 @@ struct Renderer::Impl {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
+        // Set here too: a frame of widgets alone (the consent screen) has no scene pass to set it.
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_SCISSOR_TEST);
         glUseProgram(uiProgram);
         glUniform2f(glGetUniformLocation(uiProgram, "uScreen"), float(width), float(height));
