@@ -20,6 +20,7 @@ void GenericCounter::awake() {
     shared.count = 0;
     shared.count1 = 0;
     allow = false;
+    showCount();
 }
 
 void GenericCounter::start() { showCount(); }
@@ -67,7 +68,7 @@ void GenericCounter::describe(Describe<GenericCounter>& d) {
               "count reaches `total`, `Call` fires (once).")
         .reacts(Moment::Creation,
                 "sets both shared counts to 0, so a counter that comes to life later restarts the others' counts too.")
-        .reacts(Moment::FirstFrame, "shows the count in `CountText`.")
+        .reacts(Moment::FirstFrame, "shows the count in `CountText` (so does the creation).")
         .reacts(Moment::EveryFrame, "fires `Call` once when the shared count has reached `total`.")
         .note("`makeshift` adds one to a second shared count and fires `shift` whenever that count is at `total1` or "
               "more; `setcount(n)` sets the first count to n.");

@@ -115,10 +115,14 @@ void FollowCamera::fadeBetween(const Vec3& eye, const std::vector<Vec3>& shown, 
             if (!r || !r->enabled() || !r->material) return true;
             auto known =
                 std::find_if(faded_.begin(), faded_.end(), [&](const Faded& f) { return f.renderer.get() == r; });
-            // Already see-through meshes (markers, previews, glass) stay as they are.
-            if (known == faded_.end() && r->material->color.a < 0.999f) return true;
+            // Already see-through meshes (markers, previews, glass) stay as they
+            // are, unless the camera is inside one (a marker's tall cylinder).
+            const MaterialRef& own = known != faded_.end() ? known->original : r->material;
             bool crosses = false;
-            for (const Vec3& s : shown) crosses = crosses || segmentCrosses(o, eye, s);
+            if (own && own->color.a < 0.999f)
+                crosses = segmentCrosses(o, eye, eye);
+            else
+                for (const Vec3& s : shown) crosses = crosses || segmentCrosses(o, eye, s);
             if (!crosses) return true;
             if (known == faded_.end()) {
                 faded_.push_back({r, r->material, r->material, 0, false});

@@ -126,6 +126,13 @@ TEST_F(FollowCameraTest, AMeshBetweenIsShownSeeThroughWhileItIsBetween) {
     EXPECT_EQ(truckMesh->material->name, "Truck") << "the name the tasks and the bot see stays";
     EXPECT_NEAR(truckMesh->material->color.a, follow->seeThrough, 0.01f);
     EXPECT_EQ(markerMesh->material, glass);
+    // A see-through marker the camera is inside fades further.
+    marker->transform().localPosition = cam->transform().position();
+    frames(30);
+    EXPECT_LT(markerMesh->material->color.a, glass->color.a);
+    marker->transform().localPosition = mid + Vec3{0, 0, 0.6f};
+    frames(30);
+    EXPECT_EQ(markerMesh->material, glass);
     // The character walks away to the side: the truck is drawn as it was.
     ctx.get<Input>().move = {1, 0};
     frames(120);
