@@ -1,25 +1,36 @@
 // Starting and ending runs of the app.
 #include "app/AppHost.h"
 
+#include "app/LiveReload.h"
+#include "app/StopSignals.h"
+
 #include "platform/ads/AdNetworks.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/SceneManager.h"
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 namespace gw {
 
 AppHost::AppHost(Options options, TovikSettings settings)
     : options_(std::move(options)), settings_(std::move(settings)) {
     config_.contentDir = contentDirOf(options_);
+    config_.contentPath = {GW_SDK_CONTENT_DIR};
     fillAppSettings(settings_, config_.app);
     config_.prefsPath = options_.prefsPath.empty() ? PlayerPrefs::defaultPath() : options_.prefsPath;
     config_.app.headless = options_.headless;
+    if (options_.watch) reload_ = std::make_unique<LiveReload>(*this);
 }
 
 AppHost::~AppHost() {
     if (run_) endRun();
 }
+
+void AppHost::reloadAfterFrame() { reload_->afterFrame(); }
 
 void AppHost::start() {
     bool emptyInMemory = false;
@@ -44,6 +55,7 @@ void AppHost::restart() {
 
 void AppHost::beginRun(bool emptyPrefs) {
     run_ = std::make_unique<Context>(config_, log_);
+    ++runNumber_;
     PlayerPrefs& prefs = run_->get<PlayerPrefs>();
     if (emptyPrefs) prefs.DeleteAll();
     installSettings(*run_, settings_);
@@ -55,6 +67,15 @@ void AppHost::endRun() {
     for (auto& url : run_->app().takeOpenedUrls()) endedRunUrls_.push_back(std::move(url));
     for (auto& call : gw::takeAdCalls(*run_)) endedRunAdCalls_.push_back(std::move(call));
     run_.reset();
+}
+
+void AppHost::stopIfSignalled() {
+    const int signal = stopSignal();
+    if (!signal || !run_) return;
+    log_.info(std::string("stopped by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM") + "; the run ends");
+    endRun();
+    std::cout.flush();
+    std::exit(stoppedStatus(signal));
 }
 
 std::vector<std::string> AppHost::takeOpenedUrls() {

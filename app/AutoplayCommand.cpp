@@ -37,6 +37,7 @@ Button* shownNextButton(AppHost& host) {
 } // namespace
 
 void addAutoplayCommand(Console& console, AppHost& host) {
+    console.describe("autoplay", "autoplay [SECONDS]", "the bot plays the current level as a player would");
     console.addCommand("autoplay", [&console, &host](const std::vector<std::string>& words, const std::string&,
                                                      std::string& why) {
         double seconds = 600;

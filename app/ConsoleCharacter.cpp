@@ -4,8 +4,10 @@
 
 #include "app/Console.h"
 #include "platform/character/CharacterController.h"
+#include "platform/character/MoveInput.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
+#include "platform/core/Reflection.h"
 
 #include <cmath>
 #include <cstdint>
@@ -15,8 +17,6 @@
 namespace gw {
 
 namespace {
-
-constexpr float Pi = 3.14159265358979f;
 
 bool number(const std::string& text, double& value) {
     char* end = nullptr;
@@ -54,6 +54,7 @@ CharacterController* character(AppHost& host, std::string& why) {
 } // namespace
 
 void addCharacterCommands(Console& console, AppHost& host) {
+    console.describe("move", "move X Z SECONDS", "the player's movement input in the camera's frame, held for SECONDS");
     console.addCommand("move", [&host](const std::vector<std::string>& w, const std::string&, std::string& why) {
         double x = 0, z = 0, seconds = 0;
         long frames = 0;
@@ -73,6 +74,7 @@ void addCharacterCommands(Console& console, AppHost& host) {
         return true;
     });
 
+    console.describe("walkto", "walkto OBJ [SECONDS]", "walk the character straight at OBJ");
     console.addCommand(
         "walkto", [&console, &host](const std::vector<std::string>& w, const std::string&, std::string& why) {
             double seconds = 10;
@@ -83,12 +85,14 @@ void addCharacterCommands(Console& console, AppHost& host) {
                 return false;
             }
             GameObject* target = console.findObjectOrFail(w[0]);
+            // An object the player cannot see is most likely not the one meant.
+            if (!target->activeInHierarchy())
+                console.note(target->path() + " is inactive: the walk goes to a place the player is not shown");
             Ref<GameObject> goal(target);
             constexpr float Arrived = 0.1f;   // metres, on the level
             constexpr double Patience = 0.5;  // seconds of game time to gain `Progress`
             constexpr float Progress = 0.05f; // metres
-            double checkAt = -1;
-            float bestAtCheck = 0;
+            WalkProgress progress(Patience, Progress);
             for (long i = 0;; ++i) {
                 CharacterController* c = character(host, why);
                 if (!c) return false;
@@ -102,14 +106,12 @@ void addCharacterCommands(Console& console, AppHost& host) {
                 float distance = std::sqrt(way.x * way.x + way.z * way.z);
                 if (distance <= Arrived) break;
                 Context& ctx = host.ctx();
-                if (checkAt < 0 || ctx.time().time >= checkAt) {
-                    if (checkAt >= 0 && bestAtCheck - distance < Progress) {
-                        ctx.get<Input>().move = {};
-                        why = "walkto " + w[0] + ": blocked at " + roughly(from) + ", " + metres(distance) + " m short";
-                        return false;
-                    }
-                    checkAt = ctx.time().time + Patience;
-                    bestAtCheck = distance;
+                if (i == 0) {
+                    progress.restart(distance, ctx.time().time);
+                } else if (progress.stalled(distance, ctx.time().time)) {
+                    ctx.get<Input>().move = {};
+                    why = "walkto " + w[0] + ": blocked at " + roughly(from) + ", " + metres(distance) + " m short";
+                    return false;
                 }
                 if (i >= frames) {
                     ctx.get<Input>().move = {};
@@ -117,20 +119,17 @@ void addCharacterCommands(Console& console, AppHost& host) {
                           " s; at " + text(from);
                     return false;
                 }
-                // Into the camera's frame, and slower on the last step so it does not overshoot.
-                float yaw = 0;
-                if (GameObject* cam = c->camera.get()) yaw = cam->transform().eulerAngles().y * Pi / 180;
-                Vec3 forward{std::sin(yaw), 0, std::cos(yaw)}, right{std::cos(yaw), 0, -std::sin(yaw)};
+                // Slower on the last step so it does not overshoot.
                 float stepLength = c->walkSpeed * static_cast<float>(ctx.time().fixedDeltaTime);
-                float scale = stepLength > 0 ? std::min(1.0f, distance / stepLength) / distance : 0.0f;
-                ctx.get<Input>().move = {(way.x * right.x + way.z * right.z) * scale,
-                                         (way.x * forward.x + way.z * forward.z) * scale};
+                float strength = stepLength > 0 ? std::min(1.0f, distance / stepLength) : 0.0f;
+                ctx.get<Input>().move = moveInputToward(c->camera.get(), way.x, way.z, strength);
                 host.frame();
             }
             host.ctx().get<Input>().move = {};
             return true;
         });
 
+    console.describe("where", "where", "the character's world position: where = [x,y,z]");
     console.addCommand("where",
                        [&console, &host](const std::vector<std::string>& w, const std::string&, std::string& why) {
                            if (!w.empty()) {

@@ -7,6 +7,7 @@
 namespace gw {
 
 void addFlowCommands(Console& console, AppHost& host) {
+    console.describe("key", "key NAME", "a key goes down for one frame (Escape, Space, 7, ...)");
     console.addCommand("key", [&host](const std::vector<std::string>& words, const std::string&, std::string& why) {
         if (words.size() != 1) return why = "key expects one key name, as in: key Escape", false;
         // Pressed now, between frames: the next frame sees it down, and it is

@@ -62,6 +62,8 @@ bool waitFor(Console& console, AppHost& host, const std::vector<std::string>& wo
 } // namespace
 
 void addWaitCommands(Console& console, AppHost& host) {
+    console.describe("waitfor", "waitfor OBJ Type.field VALUE [SECONDS]",
+                     "advance frames of no game time until the field reads VALUE");
     console.addCommand("waitfor", [&console, &host](const std::vector<std::string>& words, const std::string&,
                                                     std::string& why) { return waitFor(console, host, words, why); });
 }

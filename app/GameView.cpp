@@ -1,6 +1,7 @@
 // The window loop, and drawing for the console's offscreen runs.
 #include "app/GameView.h"
 
+#include "app/InGameConsole.h"
 #include "platform/core/Log.h"
 #include "platform/render/AudioDevice.h"
 #include "platform/render/PlayerInput.h"
@@ -23,6 +24,8 @@ std::unique_ptr<GameView> GameView::open(const Options& o, const std::string& co
     if (!view->window_) return nullptr;
     view->renderer_ = Renderer::create(contentDir, log, why);
     if (!view->renderer_) return nullptr;
+    view->renderer_->addSpriteFolder(std::string(GW_SDK_CONTENT_DIR) + "/sprites");
+    view->renderer_->setDebugDraw(o.debugDraw);
     view->input_ = std::make_unique<PlayerInput>();
     if (!o.offscreen) {
         std::string audioWhy;
@@ -48,18 +51,28 @@ bool GameView::shot(Context& ctx, const std::string& path, std::string& why) {
     return writePng(path, renderer_->readPixels(), why);
 }
 
-int GameView::run(AppHost& host) {
+Texture GameView::picture(Context& ctx) {
+    renderer_->render(ctx, window_->width(), window_->height());
+    return renderer_->readPixels();
+}
+
+void GameView::setDebugDraw(bool on) { renderer_->setDebugDraw(on); }
+
+int GameView::run(AppHost& host, InGameConsole* console) {
     double last = window_->seconds();
     bool open = true;
     while (open && !host.ctx().app().quitRequested()) {
-        Context& ctx = host.ctx();
-        if (&ctx != lastRun_) input_->reset(), lastRun_ = &ctx;
+        if (&host.ctx() != lastRun_) input_->reset(), lastRun_ = &host.ctx();
         Vec2 screen{float(window_->width()), float(window_->height())};
         window_->poll([&](const WindowEvent& e) {
             if (e.kind == WindowEvent::Kind::Quit) open = false;
-            if (input_->apply(ctx, e, screen) && audio_) audio_->mixer().playOneShot("click", 0.6f);
+            // A console line may start a new run (`restart`): each event goes to the run of its moment.
+            if (console && console->handle(e)) return;
+            if (&host.ctx() != lastRun_) input_->reset(), lastRun_ = &host.ctx();
+            if (input_->apply(host.ctx(), e, screen) && audio_) audio_->mixer().playOneShot("click", 0.6f);
         });
-        input_->endOfEvents(ctx);
+        input_->endOfEvents(host.ctx());
+        if (console) console->beforeFrame();
         double now = window_->seconds();
         double dt = std::clamp(now - last, 1e-4, 0.1);
         last = now;

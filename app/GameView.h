@@ -5,6 +5,7 @@
 
 #include "app/AppHost.h"
 #include "app/Options.h"
+#include "platform/core/Texture.h"
 
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 namespace gw {
 
 class AudioDevice;
+class InGameConsole;
 class Log;
 class PlayerInput;
 class Renderer;
@@ -29,10 +31,16 @@ public:
     void present(Context& ctx);
     // Draws the run's current state and writes it as a PNG file.
     bool shot(Context& ctx, const std::string& path, std::string& why);
+    // Draws the run's current state and returns its pixels.
+    Texture picture(Context& ctx);
+    // Wire boxes over the model (trigger volumes, colliders, the capsule,
+    // markers, the camera's target): --debug-draw, console `debugdraw`.
+    void setDebugDraw(bool on);
     // The windowed run: real frame deltas (at most 0.1 s, so a stall never
     // fires a burst of physics steps), events, drawing, until the window is
     // closed or the app quits. Returns the exit status.
-    int run(AppHost& host);
+    // `console`, when given, sees the window's events first (the in-game console).
+    int run(AppHost& host, InGameConsole* console = nullptr);
 
 private:
     GameView() = default;

@@ -10,11 +10,16 @@ namespace gw {
 const char* usageText() {
     return "usage: groundwork [--headless | --offscreen] [--script FILE] [--prefs PATH] [--fresh] [--dt SECONDS]\n"
            "                  [--scene NAME] [--content DIR] [--window WxH] [--fullscreen] [--vsync on|off]\n"
+           "                  [--debug-draw] [--watch]\n"
            "       groundwork --reference [FILE]\n"
+           "       groundwork check [--strict] [--content DIR] [FILE|DIR ...]\n"
            "  --headless      run without a window, driven by console commands\n"
            "  --offscreen     render without a display (SDL's offscreen driver), driven by console commands\n"
            "  --window WxH    window size in pixels (default 1280x720)\n"
            "  --fullscreen    full screen at the desktop's resolution\n"
+           "  --watch         a saved scene or template file reloads the current scene (level and place kept)\n"
+           "  --debug-draw    wire boxes over the model: triggers, colliders, the capsule, markers, the camera's "
+           "target\n"
            "  --vsync on|off  wait for the display's refresh (default on)\n"
            "  --script FILE   read commands from FILE (\"-\" or none: standard input)\n"
            "  --prefs PATH    preferences file (default: under the user's data directory)\n"
@@ -25,6 +30,7 @@ const char* usageText() {
            "  --content DIR   content folder (scenes, templates, settings)\n"
            "  --autoplay      the bot plays level after level (then the script, if --script is given)\n"
            "  --reference [FILE]  write the component reference (Markdown) to FILE or standard output, and end\n"
+           "  check ...       load scenes and templates as the game would and list every slip (exit 1 on an error)\n"
            "app settings (override content/settings.json):\n"
            "  --ads sim|manual            simulated ad networks, or manual ones driven by the console\n"
            "  --studio-url URL            the studio web server's base URL\n"
@@ -38,6 +44,8 @@ const char* usageText() {
 std::string contentDirOf(const Options& options) {
     return options.contentDir.empty() ? std::string(GW_CONTENT_DIR) : options.contentDir;
 }
+
+std::vector<std::string> contentPathOf(const Options&) { return {GW_SDK_CONTENT_DIR}; }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
@@ -56,6 +64,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--offscreen") {
             o.offscreen = true;
+        } else if (a == "--watch") {
+            o.watch = true;
+        } else if (a == "--debug-draw") {
+            o.debugDraw = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--vsync") {

@@ -26,6 +26,8 @@ struct Options {
     int windowWidth = 1280, windowHeight = 720; // --window WxH
     bool fullscreen = false;
     bool vsync = true;
+    bool watch = false;     // reload the scene when its files change (--watch)
+    bool debugDraw = false; // wire boxes over the model (--debug-draw)
     bool offscreen = false; // SDL's offscreen driver; the console drives the frames, every one is rendered
 };
 
@@ -34,5 +36,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
 const char* usageText();
 // The content folder the options name (default: the source tree's content/).
 std::string contentDirOf(const Options& options);
+// The folders searched after it for templates, loose scenes and sprites (the SDK's content).
+std::vector<std::string> contentPathOf(const Options& options);
 
 } // namespace gw

@@ -5,6 +5,7 @@
 #include "app/Console.h"
 #include "platform/core/ComponentReference.h"
 #include "platform/core/NearestName.h"
+#include "platform/core/ObjectFields.h"
 #include "platform/scene/SceneManager.h"
 
 #include <algorithm>
@@ -33,23 +34,38 @@ int writeComponentReference(const std::string& file, std::ostream& out, std::ost
     return problems.empty() ? 0 : 1;
 }
 
+// "A, B and C": the built-in fields of `typeName` ("GameObject.name, ...").
+std::string objectFieldList(const std::string& typeName) {
+    std::vector<std::string> names;
+    for (const std::string& n : objectFieldNames(false))
+        if (n.rfind(typeName + ".", 0) == 0) names.push_back(n);
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return list;
+}
+
 // Why `name`, which names no type, was likely given: a name every object
 // answers, or a template; empty otherwise.
 std::string notAType(AppHost& host, const std::string& name) {
-    if (name == "GameObject")
-        return "GameObject is no component type: every object answers GameObject.name, GameObject.tag and "
-               "GameObject.activeSelf (get and set) and GameObject.SetActive (call, with true or false)";
+    if (name == "GameObject") {
+        std::string ops;
+        for (const std::string& op : objectOperationNames())
+            ops += (ops.empty() ? "GameObject." : ", GameObject.") + op;
+        return "GameObject is no component type: every object answers " + objectFieldList(name) +
+               " (get and set) and " + ops + " (call, with true or false)";
+    }
     if (name == "Transform")
-        return "Transform is no component type: every object answers Transform.localPosition, "
-               "Transform.localEulerAngles, Transform.localScale and Transform.position (get and set)";
+        return "Transform is no component type: every object answers " + objectFieldList(name) + " (get and set)";
     const std::vector<std::string> templates = host.ctx().get<SceneManager>().reader().templateNames();
     if (std::find(templates.begin(), templates.end(), name) != templates.end())
         return "\"" + name + "\" is a template, not a component type: an object uses it with \"template\": \"" + name +
-               "\"";
+               "\" (`parts " + name + "` lists its parts)";
     return {};
 }
 
 void addFieldsCommand(Console& console, AppHost& host) {
+    console.describe("fields", "fields TYPE", "the fields and operations of a component or record type");
     console.addCommand("fields",
                        [&console, &host](const std::vector<std::string>& words, const std::string&, std::string& why) {
                            if (words.size() != 1) return why = "usage: fields TYPE", false;

@@ -3,21 +3,41 @@
 #include "app/AppHost.h"
 #include "app/AutoplayCommand.h"
 #include "app/Console.h"
-#include "app/ConsoleCharacter.h"
-#include "app/ConsoleFlow.h"
-#include "app/ConsoleRender.h"
-#include "app/ConsoleWait.h"
+#include "app/ConsoleSetup.h"
+#include "app/ContentCheck.h"
 #include "app/GameView.h"
+#include "app/InGameConsole.h"
+#include "app/LiveReload.h"
 #include "app/Options.h"
 #include "app/ReferenceCommands.h"
-#include "sdk/settings/TovikSettings.h"
+#include "app/StopSignals.h"
+#include "sdk/Tovik.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 
 int main(int argc, char** argv) {
     std::string error;
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "check")
+        return gw::runContentCheck(std::vector<std::string>(args.begin() + 1, args.end()),
+                                   gw::contentDirOf(gw::Options{}), gw::contentPathOf(gw::Options{}), std::cout,
+                                   std::cerr);
+    // A script's own `# flags:` line comes first, so that the command line wins.
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] != "--script" || args[i + 1] == "-" || args[i + 1].rfind("--", 0) == 0) continue;
+        std::string note;
+        const std::vector<std::string> flags = gw::scriptFlags(args[i + 1], note);
+        if (!note.empty()) std::cerr << "groundwork: note: " << note << "\n";
+        const bool given = std::search(args.begin(), args.end(), flags.begin(), flags.end()) != args.end();
+        if (flags.empty() || given) break;
+        std::string shown;
+        for (const std::string& f : flags) shown += " " + (f.empty() ? std::string("\"\"") : f);
+        std::cerr << "groundwork: the script's # flags: line adds" << shown << "\n";
+        args.insert(args.begin(), flags.begin(), flags.end());
+        break;
+    }
     // The app-wide settings file sits in the content folder; its flags win over it.
     gw::Options peek;
     for (std::size_t i = 0; i + 1 < args.size(); ++i)
@@ -72,24 +92,28 @@ int main(int argc, char** argv) {
     if (windowed) {
         host.start();
         if (options->autoplay) gw::startAttractMode(host);
-        return view->run(host);
+        gw::InGameConsole console(host, view.get());
+        if (gw::LiveReload* reload = host.liveReload())
+            reload->onProblem = [&console](const std::string& line) { console.show(line); };
+        return view->run(host, &console);
     }
+    // SIGTERM and SIGINT end a console-driven run in order (a windowed run
+    // gets them from SDL as a quit event).
+    gw::installStopSignals();
     // An offscreen run renders every frame the console advances.
     if (view) host.afterFrame = [&] { view->present(host.ctx()); };
     host.start();
-    gw::Console console(host, std::cout, std::cerr);
-    gw::addFlowCommands(console, host);
-    gw::addRenderCommands(console, host, view.get());
-    gw::addCharacterCommands(console, host);
-    gw::addAutoplayCommand(console, host);
-    gw::addFieldsCommand(console, host);
-    gw::addWaitCommands(console, host);
+    std::unique_ptr<gw::Console> console = gw::makeConsole(host, view.get(), std::cout, std::cerr);
     // The bot's run ends with status 1 when it got stuck, as a failed command does.
     bool played = true;
     if (options->autoplay) {
         played = gw::autoplayLevels(host, std::cout);
         if (!options->scriptGiven) return played ? 0 : 1;
     }
-    int status = console.run(*in);
+    int status = console->run(*in);
+    if (int signal = gw::stopSignal()) {
+        host.stopIfSignalled();
+        return gw::stoppedStatus(signal);
+    }
     return played ? status : 1;
 }

@@ -39,6 +39,7 @@ double playLevel(int level) {
     settings.jsonAddress = "";
     RunConfig config;
     config.contentDir = GW_CONTENT_DIR;
+    config.contentPath = {GW_SDK_CONTENT_DIR};
     config.prefsPath = prefsFile;
     fillAppSettings(settings, config.app);
     auto ctx = std::make_unique<Context>(config, log);

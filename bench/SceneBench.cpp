@@ -89,6 +89,7 @@ void SceneLifecycle(benchmark::State& state) {
         Log log;
         RunConfig config;
         config.contentDir = GW_SOURCE_DIR "/content";
+        config.contentPath = {GW_SOURCE_DIR "/sdk/content"};
         Context ctx(config, log);
         SceneReader reader(ctx);
         Scene& scene = ctx.addScene("Stress", 0);
@@ -144,6 +145,7 @@ void SceneReferences(benchmark::State& state) {
         Log log;
         RunConfig config;
         config.contentDir = GW_SOURCE_DIR "/content";
+        config.contentPath = {GW_SOURCE_DIR "/sdk/content"};
         Context ctx(config, log);
         SceneReader reader(ctx);
         Scene& scene = ctx.addScene("Buttons", 0);

@@ -1,12 +1,12 @@
-# Project-wide helpers: warnings, the source root on the include path, and the
+# Project-wide helpers: the source root on the include path, and the
 # way executables link component libraries.
 
 function(gw_library name)
   # gw_library(NAME SOURCES ... DEPS ...)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  # Installed libraries (the SDK's package) find their headers under include/.
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}> $<INSTALL_INTERFACE:include>)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   gw_link_components(${name})
 endfunction()
@@ -21,5 +21,5 @@ function(gw_link_components target)
 endfunction()
 
 # Every library that holds component types, lowest layer first.
-set(GW_COMPONENT_LIBS gw_platform_core gw_platform_ui gw_platform_scene gw_platform_tween gw_platform_physics gw_platform_character gw_platform_render_model gw_platform_anim gw_platform_ads tovik_sdk gw_game_flow gw_game_tasks gw_game_menus
+set(GW_COMPONENT_LIBS gw_platform_core gw_platform_ui gw_platform_scene gw_platform_tween gw_platform_physics gw_platform_character gw_platform_render_model gw_platform_anim gw_platform_ads tovik_sdk tovik_sdk_tools gw_game_flow gw_game_tasks gw_game_menus
     CACHE INTERNAL "")

@@ -2,7 +2,7 @@
 // strict XML reading, the selection of its count and game elements, their
 // texts and their ids; then the studio's feed check over the same bytes.
 #include "platform/xml/XmlDocument.h"
-#include "sdk/promo/FeedCheck.h"
+#include "sdk/devtools/FeedCheck.h"
 #include "sdk/promo/PromoFeedReader.h"
 
 #include <pugixml.hpp>

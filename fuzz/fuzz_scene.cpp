@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gw::fuzz::cutOffNetwork();
     gw::RunConfig config;
     config.contentDir = GW_SOURCE_DIR "/content";
+    config.contentPath = {GW_SOURCE_DIR "/sdk/content"};
     config.prefsPath = (gw::fuzz::scratch() / "prefs.json").string();
     config.app.headless = true;
     gw::Log log;

@@ -6,11 +6,14 @@
 #include "game/flow/LevelManager.h"
 #include "game/flow/MissionUI.h"
 #include "platform/character/CharacterController.h"
+#include "platform/character/MoveInput.h"
 #include "platform/core/Context.h"
 #include "platform/core/EventList.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/Transform.h"
+#include "platform/core/TransformMatrix.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Widgets.h"
 
@@ -33,6 +36,20 @@ void forEachBelow(GameObject& root, const std::function<void(GameObject&)>& visi
 }
 
 bool shown(const GameObject* o) { return o && o->activeInHierarchy(); }
+
+// A marker a player cannot see shows nothing: one under the ground (its top is
+// at 0), or one inside a solid box (a wall, a slab) of the level.
+bool hiddenInside(const Vec3& p, const std::vector<GameObject*>& solids) {
+    if (p.y < -0.25f) return true;
+    for (GameObject* o : solids) {
+        const auto* box = o->getComponent<BoxCollider>();
+        const glm::vec4 local = glm::inverse(worldMatrix(o)) * glm::vec4(p.x, p.y, p.z, 1);
+        if (std::abs(local.x - box->center.x) < box->size.x / 2 &&
+            std::abs(local.y - box->center.y) < box->size.y / 2 && std::abs(local.z - box->center.z) < box->size.z / 2)
+            return true;
+    }
+    return false;
+}
 
 float flatDistance(const Vec3& a, const Vec3& b) { return std::hypot(b.x - a.x, b.z - a.z); }
 
@@ -81,7 +98,8 @@ std::string Autoplay::Result::text() const {
     return "stuck " + std::to_string(level) + ": " + why;
 }
 
-Autoplay::Autoplay(Context& ctx, Settings settings) : ctx_(ctx), settings_(settings) {}
+Autoplay::Autoplay(Context& ctx, Settings settings)
+    : ctx_(ctx), settings_(settings), progress_(settings.stallLimit, 0.05f) {}
 
 double Autoplay::now() const { return ctx_.time().unscaledTime; }
 
@@ -118,14 +136,17 @@ Autoplay::Sight Autoplay::look() {
         s.problem = "the root of level " + std::to_string(level_) + " is not shown";
         return s;
     }
+    std::vector<GameObject*> solids;
     forEachBelow(*root, [&](GameObject& o) {
         if (!o.activeInHierarchy()) return;
+        if (auto* box = o.getComponent<BoxCollider>(); box && box->enabled() && !box->isTrigger) solids.push_back(&o);
         if (!s.player && o.tag == "Player") s.player = &o;
         if (auto* r = o.getComponent<MeshRenderer>();
             r && r->enabled() && r->material && r->material->name == kGuideMaterial)
             s.markers.push_back(o.transform().position());
         if (auto* b = o.getComponent<Button>(); b && b->enabled() && b->interactable) s.buttons.push_back(b);
     });
+    std::erase_if(s.markers, [&](const Vec3& m) { return hiddenInside(m, solids); });
     if (!s.player) {
         s.problem = "level " + std::to_string(level_) + " shows no character tagged Player";
         return s;
@@ -155,21 +176,15 @@ void Autoplay::stop() {
 
 void Autoplay::standStill() { ctx_.get<Input>().move = {}; }
 
-// The movement input is in camera space: x to the right, y forward. The
-// camera's heading is what a player sees; without a camera the view looks
-// along the world's z axis.
+// The movement input is in the frame of the camera the character is steered
+// by, as the player's stick is.
 void Autoplay::walkTowards(const Vec3& from, const Vec3& to) {
     float dx = to.x - from.x, dz = to.z - from.z;
     float length = std::hypot(dx, dz);
     if (length < 1e-4f) return standStill();
-    double yaw = 0;
-    if (GameObject* camera = camera_.get(); camera && camera->activeInHierarchy())
-        yaw = camera->transform().eulerAngles().y * M_PI / 180.0;
     // Slower on the last metre so the character stops on the marker.
     float speed = std::min(1.0f, std::max(0.35f, length));
-    float wx = dx / length * speed, wz = dz / length * speed;
-    float fx = static_cast<float>(std::sin(yaw)), fz = static_cast<float>(std::cos(yaw));
-    ctx_.get<Input>().move = {wx * fz - wz * fx, wx * fx + wz * fz};
+    ctx_.get<Input>().move = moveInputToward(camera_.get(), dx, dz, speed);
 }
 
 void Autoplay::pressMenuButton(double t) {
@@ -259,8 +274,7 @@ std::optional<Autoplay::Result> Autoplay::tick() {
     if (!hasTarget_ || flatDistance(target_, *nearest) > 0.5f) {
         target_ = *nearest;
         hasTarget_ = true;
-        bestDistance_ = flatDistance(at, target_);
-        bestSince_ = t;
+        progress_.restart(flatDistance(at, target_), t);
         arrivedSince_ = -1;
     }
     double distance = flatDistance(at, target_);
@@ -271,12 +285,7 @@ std::optional<Autoplay::Result> Autoplay::tick() {
             return finish(false, "the marker at " + place(target_) + " offers no work");
         return std::nullopt;
     }
-    if (distance < bestDistance_ - 0.05) {
-        bestDistance_ = distance;
-        bestSince_ = t;
-    } else if (t - bestSince_ >= settings_.stallLimit) {
-        return finish(false, "cannot reach the marker at " + place(target_));
-    }
+    if (progress_.stalled(distance, t)) return finish(false, "cannot reach the marker at " + place(target_));
     walkTowards(at, target_);
     return std::nullopt;
 }

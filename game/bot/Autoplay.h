@@ -3,6 +3,7 @@
 // presses shown buttons, until the level completes, is lost, or time runs out.
 #pragma once
 
+#include "platform/character/MoveInput.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
@@ -81,8 +82,7 @@ private:
     double arrivedSince_ = -1; // since when it stands at its marker
     Vec3 target_{};            // the marker it walks to
     bool hasTarget_ = false;
-    double bestDistance_ = 0; // the closest it came to the target
-    double bestSince_ = 0;    // since when it has come no closer
+    WalkProgress progress_; // towards the target: 5 cm closer every stallLimit seconds
 };
 
 } // namespace gw

@@ -3,6 +3,7 @@
 
 #include "game/flow/GameManager.h"
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "platform/tween/Tween.h"
 
 namespace gw {
@@ -28,10 +29,12 @@ void BlackScreenHandler::blackscrren() {
     if (resetblack) black->color.a = 0;
     before.fire();
     black->gameObject().SetActive(true);
-    tween::fade(*black, 1, speed).setLink(*this).onComplete([this, image] {
+    // Unscaled: a level that ends (time scale 0) during the fade must not
+    // leave its panel under a black image that never goes.
+    tween::fade(*black, 1, speed).setUnscaled().setLink(*this).onComplete([this, image] {
         Middle.fire();
         if (!image) return;
-        tween::fade(*image, 0, speed).setDelay(delaytime).setLink(*this).onComplete([this, image] {
+        tween::fade(*image, 0, speed).setDelay(delaytime).setUnscaled().setLink(*this).onComplete([this, image] {
             if (image) image->gameObject().SetActive(false);
             after.fire();
         });
@@ -43,7 +46,9 @@ void BlackScreenHandler::describe(Describe<BlackScreenHandler>& d) {
               "seconds, fires `Middle`, stays black for `delaytime` seconds, fades back and fires `after`.")
         .reacts(Moment::FirstFrame, "finds the scene's GameManager as `gm` and runs the fade when `allowstart` is on.")
         .note("`resetblack` makes the image transparent before the fade starts. Without a black image the three lists "
-              "run at once, after an error line.");
+              "run at once, after an error line. The fades run on unscaled time, so a pause or the end of the level "
+              "never "
+              "leaves the black image up.");
     d.field("before", &BlackScreenHandler::before)
         .field("Middle", &BlackScreenHandler::Middle)
         .field("after", &BlackScreenHandler::after)

@@ -3,7 +3,7 @@
 // after the black is gone again.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 
 namespace gw {
 

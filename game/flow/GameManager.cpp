@@ -4,9 +4,10 @@
 #include "game/flow/Preferences.h"
 #include "platform/core/AudioSource.h"
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/Tween.h"
-#include "sdk/mediation/TovikSdk.h"
+#include "sdk/Tovik.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,7 +97,10 @@ void GameManager::btn_resume() {
     if (TovikSdk* sdk = TovikSdk::Instance(ctx())) sdk->HideBanner();
 }
 
+bool GameManager::leaving() { return menuGoing_ || ctx().get<SceneManager>().isLoading(); }
+
 void GameManager::btn_Next() {
+    if (leaving()) return;
     Preferences& store = Preferences::Instance(ctx());
     int levels = levelManager ? static_cast<int>(levelManager->Levels.size()) : 0;
     if (!levelManager) ctx().log().error("GameManager on " + gameObject().path() + ": levelManager is not set");
@@ -104,7 +108,9 @@ void GameManager::btn_Next() {
     leaveFor("LoadingScene");
 }
 
-void GameManager::btn_Replay() { leaveFor("LoadingScene"); }
+void GameManager::btn_Replay() {
+    if (!leaving()) leaveFor("LoadingScene");
+}
 
 // A loading scene that cannot be loaded sends the player to the main menu
 // rather than leaving the level's panel without a way on.
@@ -113,12 +119,15 @@ void GameManager::leaveFor(const std::string& scene) {
 }
 
 void GameManager::btn_MainMenu() {
+    if (leaving()) return;
     ctx().time().timeScale = 1;
+    menuGoing_ = true;
     startRoutine(lateMenuGo());
 }
 
 Routine GameManager::lateMenuGo() {
     co_await waitSeconds(0.5);
+    menuGoing_ = false;
     leaveFor("MainMenu");
 }
 
@@ -156,6 +165,8 @@ void GameManager::describe(Describe<GameManager>& d) {
         .note(
             "`LevelComplete`, `GameOver` and `btn_pause` set the time scale to 0; a level completes once, and no game "
             "over follows a completion. `LevelCompleteDelay(s)` and `GameOverDelay(s)` do the same after s seconds.")
+        .note("`btn_Next`, `btn_Replay` and `btn_MainMenu` act once per scene change: a press while a scene change is "
+              "on its way (another press in the same frame, or the menu's half-second delay) does nothing.")
         .note("`DText` holds the briefing pages of each level (entry level - 1), which `MissionUI` shows.")
         .note("When the level completes, each text of `summary` shows the level's time (pauses left out) and its "
               "stages (the level's briefing pages after the first), and each text of `celebration` types in again "

@@ -5,7 +5,7 @@
 
 #include "game/flow/Dialogs.h"
 #include "game/flow/LevelManager.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Widgets.h"
 
@@ -58,7 +58,12 @@ public:
 
 private:
     Routine lateMenuGo();
+    // Whether a scene change is already on its way (a second press of a
+    // button that leaves the level, in the same frame or during the menu's
+    // delay, does nothing).
+    bool leaving();
     void leaveFor(const std::string& scene);
+    bool menuGoing_ = false;
     void setActive(const Ref<GameObject>& panel, const char* field, bool value);
     void showReport();
 

@@ -3,6 +3,7 @@
 
 #include "game/flow/Preferences.h"
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Activates the root object of the level being played when the gameplay scene starts.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 
 #include <vector>
 

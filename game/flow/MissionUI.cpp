@@ -4,6 +4,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/Preferences.h"
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "platform/tween/Tween.h"
 
 namespace gw {
@@ -57,8 +58,9 @@ void MissionUI::btnOpenBriefing() {
     }
     active = true;
     if (autoclose) Invoke("close", autoCloseSeconds);
+    move_.kill();
     if (RectTransform* rect = panelMission ? panelMission->getComponent<RectTransform>() : nullptr)
-        tween::anchorPosY(*rect, 0, 0.1f).setLink(*this);
+        move_ = tween::anchorPosY(*rect, 0, 0.1f).setLink(*this);
     if (txtMission) {
         std::string page = currentPageText();
         Ref<Text> txt = txtMission;
@@ -70,8 +72,9 @@ void MissionUI::btnOpenBriefing() {
 
 void MissionUI::close() {
     setHud(true);
+    move_.kill();
     if (RectTransform* rect = panelMission ? panelMission->getComponent<RectTransform>() : nullptr)
-        tween::anchorPosY(*rect, hiddenY, 0).setLink(*this);
+        move_ = tween::anchorPosY(*rect, hiddenY, 0).setLink(*this);
     active = false;
 }
 

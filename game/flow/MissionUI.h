@@ -3,7 +3,8 @@
 // hides the HUD's indicators while it is open.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
+#include "platform/tween/Tween.h"
 #include "platform/ui/HudManager.h"
 #include "platform/ui/Widgets.h"
 
@@ -41,6 +42,9 @@ public:
 
 private:
     void setHud(bool on);
+    // The panel's one movement in flight (slide-in or jump away): a new one
+    // replaces it, so a close during the slide-in ends out of view.
+    Tween move_;
 };
 
 } // namespace gw

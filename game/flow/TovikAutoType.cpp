@@ -1,6 +1,8 @@
 // The typewriter's routine.
 #include "game/flow/TovikAutoType.h"
 
+#include "platform/core/Reflection.h"
+
 namespace gw {
 
 namespace {

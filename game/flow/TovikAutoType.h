@@ -1,7 +1,7 @@
 // A typewriter: types a message into a text element letter by letter.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 #include "platform/ui/Widgets.h"
 
 namespace gw {

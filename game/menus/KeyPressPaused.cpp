@@ -2,6 +2,7 @@
 #include "game/menus/KeyPressPaused.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/TouchRig.h"
 
 namespace gw {

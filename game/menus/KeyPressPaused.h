@@ -2,7 +2,7 @@
 // normal), read from the touch rig's key layer.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 
 #include <string>
 

@@ -4,6 +4,7 @@
 #include "game/flow/Preferences.h"
 #include "game/menus/MainMenuUI.h"
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "platform/scene/SceneManager.h"
 
 #include <algorithm>
@@ -46,6 +47,9 @@ void LevelSelection::start() {
 }
 
 void LevelSelection::btnSelectLevel(int levelNum) {
+    // A second press while the first one's scene change is on its way (two
+    // in one frame) changes nothing: the level first chosen is played.
+    if (ctx().get<SceneManager>().isLoading()) return;
     // The game's ten levels, or as many as the panel has buttons for.
     const int count = levels.empty() ? 10 : static_cast<int>(levels.size());
     if (levelNum < 1 || levelNum > count) {

@@ -2,7 +2,7 @@
 // unlocked level, and a back button. Also the activity indicator's start.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 #include "platform/ui/Widgets.h"
 
 #include <vector>

@@ -2,9 +2,10 @@
 #include "game/menus/LoadingScene.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/tween/Tween.h"
-#include "sdk/mediation/TovikSdk.h"
+#include "sdk/Tovik.h"
 
 namespace gw {
 

@@ -3,7 +3,7 @@
 // seconds, and switches behind a black image once both are done.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 #include "platform/scene/AsyncOperation.h"
 #include "platform/ui/Widgets.h"
 

@@ -2,7 +2,8 @@
 #include "game/menus/MainMenuUI.h"
 
 #include "platform/core/Context.h"
-#include "sdk/mediation/TovikSdk.h"
+#include "platform/core/Reflection.h"
+#include "sdk/Tovik.h"
 
 namespace gw {
 

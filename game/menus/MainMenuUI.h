@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/core/AudioSource.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 
 #include <string>
 

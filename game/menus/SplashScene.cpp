@@ -3,6 +3,7 @@
 
 #include "game/menus/LevelSelection.h"
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "platform/scene/SceneManager.h"
 
 namespace gw {

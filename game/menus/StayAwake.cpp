@@ -2,6 +2,7 @@
 #include "game/menus/StayAwake.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 
 namespace gw {
 

@@ -2,9 +2,10 @@
 #include "game/menus/TovikPrivacyPolicyController.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "platform/prefs/PlayerPrefs.h"
 #include "platform/scene/SceneManager.h"
-#include "sdk/settings/TovikSettings.h"
+#include "sdk/Tovik.h"
 
 #include <cctype>
 

@@ -2,7 +2,7 @@
 // been accepted once, then skips itself on every later start.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 
 #include <string>
 

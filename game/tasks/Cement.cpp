@@ -1,7 +1,10 @@
 // Offering spots through the shared latch, and the cement sequence.
 #include "game/tasks/Cement.h"
 
+#include "game/tasks/StepCues.h"
+
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace gw {
@@ -42,12 +45,14 @@ void Cement::doIt() {
     if (!showel) errors_.report(*this, "showel is not set; the sequence runs without moving it");
     toolMove(*this, showel, toolRestPosition, speed).onComplete([this] { secondStep(); });
     toolRotate(*this, showel, pourRotation, speed);
+    cueStep(spot);
     if (spot && isSpecialSpot(errors_, *this, *spot)) Call.fire();
 }
 
 void Cement::secondStep() {
     toolMove(*this, showel, pushPosition, speed).onComplete([this] { thirdStep(); });
     toolRotate(*this, showel, pourRotation, speed);
+    cueStep(shared().temp.get());
 }
 
 void Cement::thirdStep() {
@@ -62,6 +67,7 @@ void Cement::thirdStep() {
     } else {
         errors_.report(*this, "no spot to pour on (none offered, or it is gone)");
     }
+    cueDone(shared().temp.get());
     toolMove(*this, showel, spreadPosition, speed).onComplete([this] { lastStep(); });
 }
 

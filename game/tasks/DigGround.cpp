@@ -1,6 +1,9 @@
 // Offering work spots and the shovel sequence of the dig task.
 #include "game/tasks/DigGround.h"
 
+#include "game/tasks/StepCues.h"
+#include "platform/core/Reflection.h"
+
 namespace gw {
 
 namespace {
@@ -34,12 +37,14 @@ void DigGround::doIt() {
     if (!showel) errors_.report(*this, "showel is not set; the sequence runs without moving it");
     toolMove(*this, showel, toolRestPosition, speed).onComplete([this] { secondStep(); });
     toolRotate(*this, showel, digRotation, speed);
+    cueStep(temp.get());
     if (temp && isSpecialSpot(errors_, *this, *temp)) Call.fire();
 }
 
 void DigGround::secondStep() {
     toolMove(*this, showel, pushPosition, speed).onComplete([this] { thirdStep(); });
     toolRotate(*this, showel, digRotation, speed);
+    cueStep(temp.get());
 }
 
 void DigGround::thirdStep() {

@@ -1,6 +1,9 @@
 // Offering fence spots and placing panels.
 #include "game/tasks/Fences.h"
 
+#include "game/tasks/StepCues.h"
+#include "platform/core/Reflection.h"
+
 #include "platform/render/MeshRenderer.h"
 
 namespace gw {
@@ -37,6 +40,7 @@ void Fences::doIt() {
             errors_.report(*this, "mat is not set; the panel keeps its material");
     }
     spot->tag = "Un";
+    cueDone(spot);
     temp.reset();
     Call.fire();
 }

@@ -1,7 +1,10 @@
 // Opening the frame choice, taking a frame, showing the stored one.
 #include "game/tasks/Frames.h"
 
+#include "game/tasks/StepCues.h"
+
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/prefs/PlayerPrefs.h"
 
@@ -46,6 +49,7 @@ void Frames::selectit(int id) {
     setActiveOrReport(errors_, *this, floor, "floor", true);
     setActiveOrReport(errors_, *this, CharacterControlls, "CharacterControlls", true);
     ctx().time().timeScale = 1;
+    cueDone(onit.get());
     Call.fire();
     // Stored without a flush: it reaches the file with the next save of the preferences.
     ctx().get<PlayerPrefs>().SetInt(frameKey, id);

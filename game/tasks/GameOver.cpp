@@ -1,6 +1,8 @@
 // The hazard's entry reaction.
 #include "game/tasks/GameOver.h"
 
+#include "platform/core/Reflection.h"
+
 namespace gw {
 
 void GameOver::onTriggerEnter(GameObject& other) {

@@ -2,6 +2,7 @@
 #include "game/tasks/GenericCounter.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,10 @@
 // The lift button, the glide onto the carrier and the saved choice.
 #include "game/tasks/LiftItems.h"
 
+#include "game/tasks/StepCues.h"
+
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 namespace gw {
@@ -28,7 +31,12 @@ void LiftItems::doit() {
     // The list is copied into the glide: the scene may remove this component
     // (removeScript) at the press, and the lift still ends with its calls.
     EventList calls = Call;
-    tween::localMove(item, spot.localPosition, speed).onComplete([calls] { calls.fire(); });
+    Ref<GameObject> lifted = pick;
+    cueStep(lifted.get());
+    tween::localMove(item, spot.localPosition, speed).onComplete([calls, lifted] {
+        cueDone(lifted.get());
+        calls.fire();
+    });
     tween::localRotate(item, spot.localEulerAngles, speed);
 }
 

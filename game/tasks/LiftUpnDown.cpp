@@ -1,7 +1,10 @@
 // Fixed and dynamic moves of the lift.
 #include "game/tasks/LiftUpnDown.h"
 
+#include "game/tasks/StepCues.h"
+
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 
 namespace gw {
 
@@ -9,9 +12,11 @@ void LiftUpnDown::start() { ctx().get<Shared>().dyanmiccount = 0; }
 
 // Only local y moves; x and z stay free for whatever else moves the lift.
 void LiftUpnDown::moveTo(float height) {
-    if (Lift)
-        tween::localMoveY(Lift->transform(), height, speed);
-    else
+    if (Lift) {
+        Ref<GameObject> lift = Lift;
+        cueStep(lift.get());
+        tween::localMoveY(Lift->transform(), height, speed).onComplete([lift] { cueDone(lift.get()); });
+    } else
         errors_.report(*this, "Lift is not set; nothing moves");
 }
 

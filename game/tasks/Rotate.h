@@ -2,7 +2,7 @@
 // game time, holding the x and z angles it had on its first frame.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 
 namespace gw {
 

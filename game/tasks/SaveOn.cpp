@@ -2,6 +2,7 @@
 #include "game/tasks/SaveOn.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "platform/prefs/PlayerPrefs.h"
 
 namespace gw {

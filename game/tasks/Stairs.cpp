@@ -1,7 +1,10 @@
 // Showing, hiding and placing the pieces of a staircase.
 #include "game/tasks/Stairs.h"
 
+#include "game/tasks/StepCues.h"
+
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace gw {
@@ -48,6 +51,7 @@ void Stairs::Doit() {
         else
             errors_.report(*this, "mat is not set; the piece keeps its material");
     }
+    cueDone(piece);
     // A piece missing from the list still counts, so the staircase can be finished.
     ++count;
     if (count >= static_cast<int>(objs.size())) {

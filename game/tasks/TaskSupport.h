@@ -3,7 +3,7 @@
 // tasks (DigGround, Cement, floorplacement).
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 #include "platform/tween/Tween.h"
 
 #include <set>

@@ -1,6 +1,8 @@
 // The per-frame turn of WheelMover.
 #include "game/tasks/WheelMover.h"
 
+#include "platform/core/Reflection.h"
+
 namespace gw {
 
 void WheelMover::update() {

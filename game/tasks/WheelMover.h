@@ -2,7 +2,7 @@
 // frame, whatever the frame's length or the time scale.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 
 namespace gw {
 

@@ -1,6 +1,9 @@
 // Offering floor spots and the placement sequence.
 #include "game/tasks/floorplacement.h"
 
+#include "game/tasks/StepCues.h"
+#include "platform/core/Reflection.h"
+
 #include "platform/render/MeshRenderer.h"
 
 namespace gw {
@@ -43,6 +46,7 @@ void floorplacement::doIt() {
     toolMove(*this, showel, toolRestPosition, speed).onComplete([this] { secondStep(); });
     toolRotate(*this, showel, layRotation, speed);
     Call.fire();
+    cueStep(temp.get());
     if (GameObject* spot = temp.get()) {
         spot->tag = "Un";
         if (id == 1) setChildActive(errors_, *this, *spot, 0, false);
@@ -54,6 +58,7 @@ void floorplacement::doIt() {
 void floorplacement::secondStep() {
     toolMove(*this, showel, pushPosition, speed).onComplete([this] { thirdStep(); });
     toolRotate(*this, showel, layRotation, speed);
+    cueStep(temp.get());
 }
 
 // The renderer is not switched on here: with a marker (`id` 1) the laid piece
@@ -67,6 +72,7 @@ void floorplacement::thirdStep() {
                 errors_.report(*this, "mat is not set; the piece keeps its material");
         }
     }
+    cueDone(temp.get());
     toolRotate(*this, showel, tipRotation, speed).onComplete([this] { lastStep(); });
 }
 

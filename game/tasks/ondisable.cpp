@@ -1,6 +1,8 @@
 // Description of the ondisable relay for scene data.
 #include "game/tasks/ondisable.h"
 
+#include "platform/core/Reflection.h"
+
 namespace gw {
 
 void ondisable::describe(Describe<ondisable>& d) {

@@ -1,6 +1,8 @@
 // Description of the onenable relay for scene data.
 #include "game/tasks/onenable.h"
 
+#include "platform/core/Reflection.h"
+
 namespace gw {
 
 void onenable::describe(Describe<onenable>& d) {

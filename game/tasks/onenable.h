@@ -1,7 +1,7 @@
 // Relay: fires the event list `managerevent` at each enabling (also the first activation of its object).
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 
 namespace gw {
 

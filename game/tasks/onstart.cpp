@@ -1,6 +1,8 @@
 // Description of the onstart relay for scene data.
 #include "game/tasks/onstart.h"
 
+#include "platform/core/Reflection.h"
+
 namespace gw {
 
 void onstart::describe(Describe<onstart>& d) {

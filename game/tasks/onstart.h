@@ -1,7 +1,7 @@
 // Relay: fires the event list `managerevent` at its first frame.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 
 namespace gw {
 

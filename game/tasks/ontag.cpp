@@ -2,6 +2,7 @@
 #include "game/tasks/ontag.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 
 namespace gw {
 

@@ -3,7 +3,7 @@
 // hears of each spot a task finishes even when the task itself tells nothing.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 
 #include <string>
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/ads/AdEvent.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 #include "platform/core/Texture.h"
 
 #include <memory>

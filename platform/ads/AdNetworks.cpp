@@ -33,21 +33,19 @@ bool ScriptedEnv::fill() {
 
 void ScriptedEnv::laterPrepared(double seconds, std::function<std::function<void()>()> prepare) {
     if (!sim) return;
-    std::weak_ptr<int> token = alive;
-    sim->afterPrepared(seconds, [token, prepare = std::move(prepare)]() -> std::function<void()> {
+    sim->afterPrepared(seconds, [token = alive.watch(), prepare = std::move(prepare)]() -> std::function<void()> {
         std::function<void()> work = prepare();
         if (!work) return nullptr;
         return [token, work = std::move(work)] {
-            if (token.lock()) work();
+            if (token) work();
         };
     });
 }
 
 void ScriptedEnv::later(double seconds, std::function<void()> work) {
     if (!sim) return;
-    std::weak_ptr<int> token = alive;
-    sim->after(seconds, [token, work = std::move(work)] {
-        if (token.lock()) work();
+    sim->after(seconds, [token = alive.watch(), work = std::move(work)] {
+        if (token) work();
     });
 }
 
@@ -55,12 +53,14 @@ void ScriptedEnv::later(double seconds, std::function<void()> work) {
 
 AdNetworks::AdNetworks(Context& ctx) : impl_(std::make_unique<Impl>(ctx.handOver(), ctx.get<AdsSetup>())) {
     impl_->handOver = &ctx.handOver();
+    impl_->ctx = &ctx;
 }
 
 // The worker stops before the clients go, so nothing is posted for them after.
 AdNetworks::~AdNetworks() {
+    impl_->net.reset();
     impl_->env.sim.reset();
-    impl_->env.alive.reset();
+    impl_->env.alive.end();
 }
 
 AdsMode AdNetworks::mode() const { return impl_->env.setup.mode; }
@@ -192,6 +192,8 @@ bool AdNetworks::deliver(const std::vector<std::string>& in, std::string& why) {
             if (loader.expired()) return why = "admob native: no native ad has been requested", false;
             // Each delivery takes the next sample of its kind.
             auto views = std::make_shared<ScriptedNativeViews>(im.env);
+            if ((event == "appinstall" || event == "content") && !args.empty())
+                return deliverNativeRecord(im, event == "content", args, why);
             if (event == "appinstall")
                 work = [loader, views, index = im.admob.nextAppInstallSample()] {
                     if (auto l = loader.lock()) l->OnAppInstallAdLoaded.fire(sampleAppInstallAd(index, views));
@@ -266,10 +268,7 @@ bool AdNetworks::deliver(const std::vector<std::string>& in, std::string& why) {
         return false;
     }
 
-    std::weak_ptr<int> alive = im.env.alive;
-    im.handOver->post([alive, work = std::move(work)] {
-        if (alive.lock()) work();
-    });
+    im.handOver->post(im.env.alive.guard(std::move(work)));
     return true;
 }
 

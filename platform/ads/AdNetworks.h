@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ads/AdClients.h"
+#include "platform/core/ServiceTier.h"
 
 #include <memory>
 #include <string>
@@ -29,12 +30,14 @@ struct SimAdSettings {
 // Chosen before the first use of AdNetworks in a run (the app sets it from its
 // settings; tests leave the default and script every event).
 struct AdsSetup {
+    static constexpr ServiceTier serviceTier = ServiceTier::State;
     AdsMode mode = AdsMode::Manual;
     SimAdSettings sim;
 };
 
 class AdNetworks {
 public:
+    static constexpr ServiceTier serviceTier = ServiceTier::Workers;
     explicit AdNetworks(Context& ctx);
     ~AdNetworks();
     AdNetworks(const AdNetworks&) = delete;
@@ -59,6 +62,11 @@ public:
 
     // One client event by words "NETWORK FORMAT EVENT [ARGS]" (see runAdCommand).
     bool deliver(const std::vector<std::string>& words, std::string& why);
+    // The latest native loader delivers this ad at the start of the next frame,
+    // as a real client hands one over (tests: texts and pictures of any kind).
+    // False with `why` when no native ad has been requested.
+    bool deliverNative(std::shared_ptr<NativeAppInstallAd> ad, std::string& why);
+    bool deliverNative(std::shared_ptr<NativeContentAd> ad, std::string& why);
 
     struct Impl;
 
@@ -76,7 +84,10 @@ private:
 //   EVENT (Mobvista): loaded [UNIT], failed MESSAGE, shown, showfailed UNIT, clicked [TEXT], dismissed,
 //                     closed converted|notconverted
 //   EVENT (Kinora):   ready true|false, finished, skipped, failed
-//   EVENT (native):   appinstall, content, failed MESSAGE
+//   EVENT (native):   appinstall [JSON], content [JSON], failed MESSAGE; JSON is a record of the ad's texts
+//                     (headline, body, callToAction, price, store; content: headline, body, advertiser) and
+//                     picture addresses (icon, adChoicesLogo, images: [..]; content: logo, adChoicesLogo,
+//                     images), each in place of the next sample's
 bool runAdCommand(Context& ctx, const std::vector<std::string>& words, std::string& why);
 
 // Console: `adcalls`; the lines of AdNetworks::takeCalls.

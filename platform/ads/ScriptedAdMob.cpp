@@ -100,9 +100,9 @@ void ScriptedRewardedVideo::LoadAd(const AdRequest&, const std::string& unit) {
     env_.record("admob", "rewarded", "LoadAd", &unit_);
     if (!env_.simulated()) return;
     bool filled = env_.fill();
-    std::weak_ptr<int> alive = env_.alive;
+    AliveToken::Watch alive = env_.alive.watch();
     env_.later(env_.setup.sim.loadLatency, [this, alive, filled] {
-        if (alive.lock()) filled ? loaded() : failed(noFill);
+        if (alive) filled ? loaded() : failed(noFill);
     });
 }
 
@@ -112,14 +112,14 @@ void ScriptedRewardedVideo::Show() {
     loaded_ = false;
     if (!env_.simulated()) return;
     env_.overlay = "admob rewarded";
-    std::weak_ptr<int> alive = env_.alive;
+    AliveToken::Watch alive = env_.alive.watch();
     env_.later(0, [this, alive] {
-        if (!alive.lock()) return;
+        if (!alive) return;
         OnAdOpening.fire();
         OnAdStarted.fire();
     });
     env_.later(env_.setup.sim.showSeconds, [this, alive] {
-        if (!alive.lock()) return;
+        if (!alive) return;
         env_.overlay.clear();
         OnAdRewarded.fire("coins", 1.0);
         closed();
@@ -172,7 +172,7 @@ void ScriptedAdLoader::LoadAd(const AdRequest&) {
 }
 
 bool ScriptedNativeViews::registerViews(const char* call, const std::vector<const GameObject*>& objects) {
-    if (!alive_.lock()) return false;
+    if (!alive_) return false;
     std::string list;
     for (const GameObject* o : objects) list += (list.empty() ? "" : ", ") + objectRefText(o);
     env_.record("admob", "native", call, &list);

@@ -6,6 +6,8 @@
 #pragma once
 
 #include "platform/ads/AdNetworks.h"
+#include "platform/core/AliveToken.h"
+#include "platform/net/Net.h"
 
 #include <condition_variable>
 #include <map>
@@ -60,7 +62,7 @@ struct ScriptedEnv {
     std::vector<std::string> calls;
     std::string overlay;
     std::mt19937 rng;
-    std::shared_ptr<int> alive = std::make_shared<int>(0); // closures check it before touching clients
+    AliveToken alive; // closures check it before touching clients
     std::unique_ptr<SimScheduler> sim;
 };
 
@@ -153,12 +155,12 @@ private:
 // "adcall: admob native RegisterHeadlineTextGameObject @Canvas/Ad/Headline".
 class ScriptedNativeViews final : public NativeAdViews {
 public:
-    explicit ScriptedNativeViews(ScriptedEnv& env) : env_(env), alive_(env.alive) {}
+    explicit ScriptedNativeViews(ScriptedEnv& env) : env_(env), alive_(env.alive.watch()) {}
     bool registerViews(const char* call, const std::vector<const GameObject*>& objects) override;
 
 private:
     ScriptedEnv& env_;
-    std::weak_ptr<int> alive_;
+    AliveToken::Watch alive_;
 };
 
 // Sample native ads, as a test network fills them: `index` picks one of a
@@ -278,6 +280,14 @@ struct AdNetworks::Impl {
     ScriptedKinora kinora;
     ScriptedAnalytics analytics;
     HandOver* handOver = nullptr;
+    Context* ctx = nullptr;
+    std::unique_ptr<Net> net; // the pictures of native ads given by address (made on first use)
 };
+
+// Console: the native ad of `ad admob native appinstall|content JSON`: the
+// next sample with the record's texts and pictures in its place. Posts the
+// delivery to the latest loader once the pictures given by address have
+// arrived (or failed: then the ad has no picture there, after an error line).
+bool deliverNativeRecord(AdNetworks::Impl& im, bool content, const std::string& json, std::string& why);
 
 } // namespace gw

@@ -32,9 +32,9 @@ void ScriptedMobvista::requestInterstitial(const std::string& unit) {
     interstitialUnit_ = unit;
     if (!env_.simulated()) return;
     bool filled = env_.fill();
-    std::weak_ptr<int> alive = env_.alive;
+    AliveToken::Watch alive = env_.alive.watch();
     env_.later(env_.setup.sim.loadLatency, [this, alive, filled, unit] {
-        if (!alive.lock()) return;
+        if (!alive) return;
         filled ? interstitialLoaded(unit) : onInterstitialFailedEvent.fire("No fill");
     });
 }
@@ -42,19 +42,19 @@ void ScriptedMobvista::requestInterstitial(const std::string& unit) {
 void ScriptedMobvista::simulateShow(bool ready, const std::string& unit, const char* overlay,
                                     AdEvent<const std::string&>& showFailed, AdEvent<>& shown,
                                     std::function<void()> closed) {
-    std::weak_ptr<int> alive = env_.alive;
+    AliveToken::Watch alive = env_.alive.watch();
     if (!ready) {
         env_.later(0, [alive, unit, &showFailed] {
-            if (alive.lock()) showFailed.fire(unit);
+            if (alive) showFailed.fire(unit);
         });
         return;
     }
     env_.overlay = overlay;
     env_.later(0, [alive, &shown] {
-        if (alive.lock()) shown.fire();
+        if (alive) shown.fire();
     });
     env_.later(env_.setup.sim.showSeconds, [this, alive, closed = std::move(closed)] {
-        if (!alive.lock()) return;
+        if (!alive) return;
         env_.overlay.clear();
         closed();
     });
@@ -77,9 +77,9 @@ void ScriptedMobvista::requestRewardedVideo(const std::string& unit) {
     rewardedUnit_ = unit;
     if (!env_.simulated()) return;
     bool filled = env_.fill();
-    std::weak_ptr<int> alive = env_.alive;
+    AliveToken::Watch alive = env_.alive.watch();
     env_.later(env_.setup.sim.loadLatency, [this, alive, filled, unit] {
-        if (!alive.lock()) return;
+        if (!alive) return;
         filled ? rewardedLoaded(unit) : onRewardedVideoFailedEvent.fire("No fill");
     });
 }
@@ -116,10 +116,10 @@ void ScriptedKinora::initialize(const std::string& gameId) {
     if (!env_.simulated()) return;
     for (const char* placement : {"video", "rewardedVideo"}) {
         bool filled = env_.fill();
-        std::weak_ptr<int> alive = env_.alive;
+        AliveToken::Watch alive = env_.alive.watch();
         std::string p = placement;
         env_.later(env_.setup.sim.loadLatency, [this, alive, filled, p] {
-            if (alive.lock() && filled) setReady(p, true);
+            if (alive && filled) setReady(p, true);
         });
     }
 }
@@ -133,14 +133,14 @@ void ScriptedKinora::show(const std::string& placement, ResultCallback onResult)
     running_[placement] = std::move(onResult);
     if (!env_.simulated()) return;
     env_.overlay = "kinora " + placement;
-    std::weak_ptr<int> alive = env_.alive;
+    AliveToken::Watch alive = env_.alive.watch();
     env_.later(env_.setup.sim.showSeconds, [this, alive, placement] {
-        if (!alive.lock()) return;
+        if (!alive) return;
         env_.overlay.clear();
         finish(placement, KinoraShowResult::Finished);
         bool filled = env_.fill();
         env_.later(env_.setup.sim.loadLatency, [this, alive, filled, placement] {
-            if (alive.lock() && filled) setReady(placement, true);
+            if (alive && filled) setReady(placement, true);
         });
     });
 }

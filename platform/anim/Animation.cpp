@@ -2,6 +2,7 @@
 #include "platform/anim/Animation.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,7 @@
 #include "platform/anim/PathAnimation.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 
 #include <cmath>
 #include <memory>

@@ -5,7 +5,7 @@
 //   { "type": "PathAnimation", "waypoints": [[0, 0, 4], [3, 0, 4]], "duration": 2, "ease": "InOutSine" }
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 #include "platform/tween/Tween.h"
 
 #include <vector>

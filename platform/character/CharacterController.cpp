@@ -2,9 +2,11 @@
 // whatever overlaps it, step up, slide, step down, gravity, facing.
 #include "platform/character/CharacterController.h"
 
+#include "platform/character/MoveInput.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
+#include "platform/core/Reflection.h"
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
@@ -179,10 +181,8 @@ void CharacterController::fixedUpdate() {
     if (!std::isfinite(in.x) || !std::isfinite(in.y)) in = {};
     float inLen = std::sqrt(in.x * in.x + in.y * in.y);
     if (inLen > 1) in = {in.x / inLen, in.y / inLen};
-    float yaw = 0;
-    if (GameObject* cam = camera.get()) yaw = cam->transform().eulerAngles().y * Pi / 180;
-    Vec3 forward{std::sin(yaw), 0, std::cos(yaw)}, right{std::cos(yaw), 0, -std::sin(yaw)};
-    Vec3 way = right * in.x + forward * in.y;
+    MoveFrame frame = MoveFrame::of(camera.get());
+    Vec3 way = frame.right * in.x + frame.forward * in.y;
     float speed = std::isfinite(walkSpeed) ? std::clamp(walkSpeed, 0.0f, FarAway) : 0.0f;
     Vec3 move = way * (speed * dt);
     float step = std::isfinite(stepHeight) ? std::clamp(stepHeight, 0.0f, height) : 0.0f;

@@ -6,6 +6,7 @@
 #include "platform/character/CharacterController.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/TransformMatrix.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"

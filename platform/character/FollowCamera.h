@@ -7,8 +7,8 @@
 // object sees through it.
 #pragma once
 
+#include "platform/core/ComponentDecl.h"
 #include "platform/core/Math.h"
-#include "platform/core/Reflection.h"
 #include "platform/render/Material.h"
 
 #include <cmath>

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <ctime>
 #include <thread>
 
 extern char** environ;
@@ -86,6 +88,14 @@ std::vector<std::string> App::takeOpenedUrls() {
     std::vector<std::string> out;
     out.swap(opened_);
     return out;
+}
+
+int App::localYear() const {
+    if (fixedYear_ != 0) return fixedYear_;
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_year + 1900;
 }
 
 const char* platformName(RuntimePlatform platform) {

@@ -48,6 +48,12 @@ public:
         return activityIndicator_ && indicatorStyle_ != ActivityIndicatorStyle::DontShow;
     }
 
+    // The year of today's date on the device's local calendar. A run that
+    // fixed the date (tests, the console) reads that year instead, so what
+    // depends on the date does not change at midnight on New Year's Eve.
+    int localYear() const;
+    void fixLocalYear(int year) { fixedYear_ = year; }
+
     static constexpr int NeverSleep = -1;
     int sleepTimeout = 0; // seconds; NeverSleep keeps the screen on
 
@@ -61,6 +67,7 @@ private:
     bool activityIndicator_ = false;
     ActivityIndicatorStyle indicatorStyle_ = ActivityIndicatorStyle::DontShow;
     std::vector<std::string> opened_;
+    int fixedYear_ = 0; // 0: read the device's clock
 };
 
 const char* platformName(RuntimePlatform platform);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 
 namespace gw {
 
@@ -13,20 +13,23 @@ public:
     float volume = 1;
     bool playOnAwake = false;
     bool loop = false;
+    // From `Play` until the clip has run out (never, looped) or `Stop`;
+    // kept by the model, so a run without sound reads the same.
+    bool isPlaying = false;
 
     // Plays the clip from its start (restarting it when it is playing).
     void Play();
-    void Stop() { playing_ = false; }
-    bool isPlaying() const { return playing_; }
+    void Stop() { isPlaying = false; }
     // How many times the clip was started: what a test can observe headless.
     int timesStarted() const { return starts_; }
 
     void awake() override;
+    void update() override;
     static void describe(Describe<AudioSource>& d);
 
 private:
-    bool playing_ = false;
     int starts_ = 0;
+    double played_ = 0; // seconds of the clip played since it was started
 };
 
 // The run-wide audio pause (all sources fall silent while it is set).

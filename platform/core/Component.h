@@ -63,7 +63,8 @@ public:
 
 private:
     friend class GameObject;
-    friend class Lifecycle;
+    friend class Scheduler; // its routines
+    friend class Contacts;  // whether it hears contacts (live_)
     friend class Context;
 
     GameObject* owner_ = nullptr;

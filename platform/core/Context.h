@@ -3,13 +3,19 @@
 // trigger contacts, app services, and the per-run services and class-wide
 // fields that other modules keep here instead of in C++ statics. A test or a
 // console `restart` starts from a fresh Context on the same preferences file.
+// Its parts have files of their own: the run, its services and the frame loop
+// (Context.cpp), the object lifecycle (Lifecycle.cpp), delayed calls and
+// routines (Scheduler), trigger contacts (Contacts), service tiers (ServiceTier).
 #pragma once
 
 #include "platform/core/App.h"
+#include "platform/core/Contacts.h"
 #include "platform/core/HandOver.h"
 #include "platform/core/Log.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/ServiceTier.h"
 #include "platform/core/Time.h"
 
 #include <deque>
@@ -29,9 +35,10 @@ struct RunConfig {
     std::string contentDir = "content"; // scenes, templates, build order, settings
     std::string prefsPath;              // persistent preferences file
     AppSettings app;
+    // Further content folders whose templates a scene may name, searched after
+    // contentDir (the SDK's own templates live in a folder of their own).
+    std::vector<std::string> contentPath;
 };
-
-enum class ContactKind { Enter, Stay, Exit };
 
 // Points in a frame where services do their per-frame work.
 enum class FramePhase { AfterPhysicsStep, LateUpdate, EndOfFrame };
@@ -51,7 +58,7 @@ public:
 
     // A per-run service or class-wide state of type T, created on first use
     // (from the Context when T has such a constructor) and destroyed with the
-    // run, in reverse order of creation.
+    // run, tier by tier (ServiceTier).
     template <class T>
     T& get();
     template <class T>
@@ -113,9 +120,7 @@ public:
     // (a volume that is switched off reports nothing); a refused contact is
     // dropped silently, as when one of its objects is deactivated. Without a
     // gate every contact goes through.
-    void setContactGate(std::function<bool(const GameObject&, const GameObject&)> gate) {
-        contactGate_ = std::move(gate);
-    }
+    void setContactGate(Contacts::Gate gate) { contacts_.setGate(std::move(gate)); }
 
     // ---- used by Component ----
     void startRoutine(Component& owner, Routine routine);
@@ -136,24 +141,9 @@ private:
     struct Service {
         std::type_index type;
         std::shared_ptr<void> object;
+        ServiceTier tier;
     };
-    struct Invocation {
-        Ref<Component> target;
-        std::string name;
-        double due = 0;
-        bool nextFrame = false;
-        long scheduledFrame = 0;
-    };
-    struct RoutineEntry {
-        Component* owner;
-        Routine::Handle handle;
-        long suspendedFrame = 0;
-        bool dead = false;
-        bool running = false;
-    };
-    struct OpenContact {
-        Ref<GameObject> object, other;
-    };
+    void endServices();
 
     void becomeActive(GameObject& object);
     void becomeInactive(GameObject& object);
@@ -168,18 +158,15 @@ private:
     void destroyNow(Component& component);
     void runStarts();
     void runUpdates(std::vector<Component*>& list, bool fixed);
-    void runInvokes();
-    void runRoutines();
-    void afterResume(RoutineEntry& entry);
-    void dropContacts(const GameObject& object);
     void runPhase(FramePhase phase);
-    bool waitOver(const RoutineEntry& entry) const;
 
     Log& log_;
     RunConfig config_;
     Time time_;
     App app_;
     HandOver handOver_;
+    Scheduler scheduler_{time_, log_};
+    Contacts contacts_;
     double physicsDebt_ = 0;
 
     std::vector<std::unique_ptr<Scene>> scenes_;
@@ -189,14 +176,9 @@ private:
     std::vector<Component*> fixedUpdaters_;
     bool updatersDirty_ = false;
     std::vector<Ref<Component>> pendingStart_;
-    std::vector<Invocation> invocations_;
-    std::vector<Invocation> dueNow_; // fell due this frame, running in order
-    std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<GameObject*> removing_; // destroyed this batch, freed at its end (null: freed already)
     std::vector<Ref<Component>> componentDestroyQueue_;
-    std::function<bool(const GameObject&, const GameObject&)> contactGate_;
-    std::vector<OpenContact> contacts_;
     // A deque: work registered while a phase runs (a service made on first use
     // inside another's work) must not move the work that is running.
     std::deque<std::pair<FramePhase, std::function<void()>>> frameWork_;
@@ -212,7 +194,7 @@ T& Context::get() {
     else
         made = std::make_shared<T>();
     T* raw = made.get();
-    services_.push_back({typeid(T), std::move(made)});
+    services_.push_back({typeid(T), std::move(made), serviceTierOf<T>()});
     return *raw;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/NearestName.h"
+#include "platform/core/ObjectFields.h"
 #include "platform/core/Reflection.h"
 
 namespace gw {
@@ -38,10 +39,11 @@ std::string noOperation(const TypeInfo& type, const std::string& opName) {
     return type.name + " has no operation " + opName + didYouMean(opName, names);
 }
 
-std::string noGameObjectOperation(const std::string& opName) {
-    return "GameObject has no operation " + opName + didYouMean(opName, {"SetActive"});
-}
+} // namespace
 
+// " (bool)": the kind of argument an operation takes, as the reference names it.
+namespace {
+std::string argKindOf(const OpInfo& op) { return op.argKind ? " (" + op.argKind() + ")" : std::string(); }
 } // namespace
 
 bool callOperation(GameObject& target, const std::string& call, const Arg& arg, nlohmann::json& result,
@@ -50,17 +52,17 @@ bool callOperation(GameObject& target, const std::string& call, const Arg& arg, 
     if (dot == std::string::npos) return why = "\"" + call + "\" is not Type.operation", false;
     std::string typeName = call.substr(0, dot), opName = call.substr(dot + 1);
     if (typeName == "GameObject") {
-        if (opName != "SetActive") return why = noGameObjectOperation(opName), false;
-        if (!arg.value.is_boolean())
-            return why = "GameObject.SetActive expects true or false, got " + argText(arg), false;
-        target.SetActive(arg.value.get<bool>());
+        why = objectOperationProblem(opName, arg);
+        if (!why.empty()) return false;
+        callObjectOperation(target, opName, arg);
         return true;
     }
     Component* c = target.getComponent(typeName);
     if (!c) return why = noComponent(target, typeName), false;
     const OpInfo* op = c->type().op(opName);
     if (!op) return why = noOperation(c->type(), opName), false;
-    if (op->takesArg && arg.value.is_null() && !arg.isObject) return why = call + " needs an argument", false;
+    if (op->takesArg && arg.value.is_null() && !arg.isObject)
+        return why = call + " needs an argument" + argKindOf(*op), false;
     std::string argWhy;
     if (!op->call(*c, arg, result, argWhy)) return why = call + " " + argWhy, false;
     return true;
@@ -74,16 +76,14 @@ std::string callProblem(const EventEntry& e) {
     std::string typeName = e.call.substr(0, dot), opName = e.call.substr(dot + 1);
     const bool given = !e.arg.value.is_null() || e.arg.isObject;
     if (typeName == "GameObject") {
-        if (opName != "SetActive") return noGameObjectOperation(opName);
-        if (!e.arg.value.is_boolean()) return "GameObject.SetActive expects true or false, got " + argText(e.arg);
-        return {};
+        return objectOperationProblem(opName, e.arg);
     }
     Component* c = target.getComponent(typeName);
     if (!c) return noComponent(target, typeName);
     const OpInfo* op = c->type().op(opName);
     if (!op) return noOperation(c->type(), opName);
     if (!op->takesArg) return given ? e.call + " takes no argument; the \"arg\" is not used" : std::string();
-    if (!given) return e.call + " needs an argument";
+    if (!given) return e.call + " needs an argument" + argKindOf(*op);
     // The argument's kind, as the operation's description names it.
     const std::string kind = op->argKind ? op->argKind() : std::string();
     int n = 0;

@@ -64,7 +64,6 @@ public:
 private:
     friend class Scene;
     friend class Context;
-    friend class Lifecycle;
 
     Context& context_;
     Transform transform_{*this};

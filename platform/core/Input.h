@@ -15,6 +15,7 @@ namespace gw {
 
 class Input {
 public:
+    static constexpr ServiceTier serviceTier = ServiceTier::State;
     explicit Input(Context& ctx) {
         ctx.onFrame(FramePhase::EndOfFrame, [this] { keysDown_.clear(); });
     }

@@ -49,6 +49,18 @@ std::string didYouMean(std::string_view word, const std::vector<std::string>& ca
     return near.empty() ? std::string() : " (did you mean \"" + near + "\"?)";
 }
 
+std::string didYouMeanInFolders(std::string_view word, const std::vector<std::string>& candidates) {
+    if (std::string near = didYouMean(word, candidates); !near.empty()) return near;
+    std::vector<std::string> lastParts;
+    for (const std::string& c : candidates) lastParts.push_back(c.substr(c.rfind('/') + 1));
+    const std::string part(word.substr(word.rfind('/') + 1));
+    const std::string near = nearestName(part, lastParts);
+    if (near.empty()) return {};
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (lastParts[i] == near && candidates[i] != word) return " (did you mean \"" + candidates[i] + "\"?)";
+    return {};
+}
+
 std::string didYouMeanOrList(std::string_view word, const std::vector<std::string>& candidates, std::size_t most) {
     std::string near = didYouMean(word, candidates);
     if (!near.empty() || candidates.empty() || candidates.size() > most) return near;

@@ -56,7 +56,14 @@ std::string pathHint(const std::vector<const GameObject*>& level, const std::str
                 if (!deeper.empty())
                     return (found ? missing : std::string()) + " (did you mean \"" + prefix +
                            (meant.empty() ? "" : meant + "/") + deeper + "\"?)";
-                return found ? missing : std::string();
+                if (!found) return {};
+                // Nothing close: the children it has, so the meant one can be picked.
+                if (names.empty()) return missing + " (it has no children)";
+                std::string list;
+                const std::size_t most = 16;
+                for (std::size_t i = 0; i < names.size() && i < most; ++i)
+                    list += (i == 0 ? "\"" : ", \"") + names[i] + "\"";
+                return missing + " (its children: " + list + (names.size() > most ? ", ..." : "") + ")";
             }
             if (firstMiss.empty()) firstMiss = missing + " (did you mean \"" + near + "\"?)";
             next = named(near);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentDecl.h"
 #include "platform/core/EventList.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
@@ -48,11 +49,6 @@ inline bool isText(const Json& v, std::string_view text) {
 }
 
 template <class T>
-class Describe;
-
-template <class T>
-struct FieldCodec; // Json write(const T&); bool read(T&, const Json&, RefReader&, std::string& why)
-template <class T>
 struct FieldKind; // the kind name of a field type, for the reference (below)
 template <class A>
 struct ArgKind; // the kind name of an operation's argument
@@ -81,6 +77,17 @@ public:
         f.record = &FieldKind<M>::record;
         f.recordDefaults = &FieldKind<M>::recordDefaults;
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A field that tells what the component is doing: read like any field (the
+    // console's `get`, the reference), refused when a scene file or `set` writes it.
+    template <class M, class B>
+    requires std::is_base_of_v<B, T> Describe& state(const char* name, M B::*member) {
+        field(name, member);
+        info_.fields.back().set = [](void*, const Json&, RefReader&, std::string& why) {
+            return why = "is read-only: it tells what the component is doing", false;
+        };
         return *this;
     }
 
@@ -441,10 +448,6 @@ requires(Described<T> && !std::is_base_of_v<Component, T>) struct FieldCodec<T> 
         return true;
     }
 };
-
-// Enumerations list their names once: template <> struct EnumNames<AdNetwork> { static constexpr ... };
-template <class E>
-struct EnumNames;
 
 // After `unknown value "Cone"`: the nearest name, or else every name of a short enumeration.
 template <std::size_t N>

@@ -30,7 +30,6 @@ public:
 private:
     friend class GameObject;
     friend class Context;
-    friend class Lifecycle;
     std::vector<std::unique_ptr<GameObject>> roots_;
 };
 

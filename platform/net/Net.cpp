@@ -285,38 +285,45 @@ private:
         long status = 0;
         curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
         std::string detail = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
+        // After a redirect the host that failed is the one the transfer was
+        // sent to, not the one asked for: the line names it, and where from.
+        char* effective = nullptr;
+        curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &effective);
+        const std::string sentTo = effective && *effective ? effective : t.url;
+        const std::string from = sentTo == t.url ? "" : " (redirected from " + t.url + ")";
+        const std::string host = hostAndPort(sentTo);
         switch (code) {
         case CURLE_HTTP_RETURNED_ERROR: return "HTTP " + std::to_string(status);
-        case CURLE_COULDNT_CONNECT: return "cannot connect to " + hostAndPort(t.url);
-        case CURLE_COULDNT_RESOLVE_HOST: return "cannot resolve host of " + t.url;
+        case CURLE_COULDNT_CONNECT: return "cannot connect to " + host + from;
+        case CURLE_COULDNT_RESOLVE_HOST: return "cannot resolve host of " + sentTo + from;
         case CURLE_COULDNT_RESOLVE_PROXY: return "cannot resolve proxy for " + t.url;
-        case CURLE_OPERATION_TIMEDOUT: return describeTimeout(t);
+        case CURLE_OPERATION_TIMEDOUT: return describeTimeout(t, host, from);
         case CURLE_FILESIZE_EXCEEDED:
         case CURLE_WRITE_ERROR:
             if (code == CURLE_FILESIZE_EXCEEDED || t.tooLarge)
                 return std::string(t.kind == WebRequest::Kind::Image ? "image" : "document") + " larger than " +
                        std::to_string(t.maxBytes()) + " bytes: " + t.url;
             return "cannot store the answer of " + t.url;
-        case CURLE_GOT_NOTHING: return "connection closed without an answer by " + hostAndPort(t.url);
+        case CURLE_GOT_NOTHING: return "connection closed without an answer by " + host + from;
         case CURLE_PARTIAL_FILE: return "connection closed before the end of the answer from " + t.url;
         case CURLE_RECV_ERROR:
-        case CURLE_SEND_ERROR: return "connection to " + hostAndPort(t.url) + " lost: " + detail;
+        case CURLE_SEND_ERROR: return "connection to " + host + " lost: " + detail + from;
         case CURLE_TOO_MANY_REDIRECTS: return "too many redirects from " + t.url;
         case CURLE_UNSUPPORTED_PROTOCOL:
             if (status >= 300 && status < 400) return "redirected to an unsupported URL from " + t.url;
-            return "no HTTP answer from " + hostAndPort(t.url) + " (garbage status line) for " + t.url;
+            return "no HTTP answer from " + host + " (garbage status line) for " + sentTo + from;
         case CURLE_WEIRD_SERVER_REPLY:
-            return "no HTTP answer from " + hostAndPort(t.url) + " (garbage status line) for " + t.url;
+            return "no HTTP answer from " + host + " (garbage status line) for " + sentTo + from;
         case CURLE_URL_MALFORMAT: return "malformed URL: " + t.url;
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CONNECT_ERROR:
-        case CURLE_SSL_CACERT_BADFILE: return "secure connection to " + hostAndPort(t.url) + " failed: " + detail;
+        case CURLE_SSL_CACERT_BADFILE: return "secure connection to " + host + " failed: " + detail + from;
         default: return "transfer of " + t.url + " failed: " + detail;
         }
     }
 
     // Which bound ended the transfer, told by what had arrived and when.
-    static std::string describeTimeout(const Transfer& t) {
+    static std::string describeTimeout(const Transfer& t, const std::string& host, const std::string& from) {
         using namespace std::chrono;
         curl_off_t connected = 0;
         curl_easy_getinfo(t.easy, CURLINFO_CONNECT_TIME_T, &connected);
@@ -325,7 +332,7 @@ private:
         if (t.deadline().count() > 0 && now - t.started >= t.deadline() - milliseconds(100))
             return "not complete within " + std::to_string(t.deadline().count()) + " s (" + bytes +
                    " received, too slowly) from " + t.url;
-        if (connected == 0) return "timed out connecting to " + hostAndPort(t.url);
+        if (connected == 0) return "timed out connecting to " + host + from;
         const std::string stall = std::to_string(t.limits.stallTime.count()) + " s";
         if (now - t.lastByte >= t.limits.stallTime - milliseconds(100))
             return "timed out: nothing received for " + stall + " from " + t.url;
@@ -385,6 +392,7 @@ bool Net::deliverOutcome(const std::weak_ptr<WebRequest>& request, Outcome& outc
     if (!r || r->done_) return false;
     r->done_ = true;
     r->error_ = std::move(outcome.error);
+    r->errorLogged_ = outcome.logError && !r->error_.empty();
     r->text_ = std::move(outcome.text);
     r->texture_ = std::move(outcome.texture);
     if (r->error_.empty()) r->progress_ = 1.0f;

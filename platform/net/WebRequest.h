@@ -21,6 +21,9 @@ public:
     bool isDone() const { return done_; }
     // Why the request failed; empty while it runs and when it succeeded.
     const std::string& error() const { return error_; }
+    // Whether the failure was told in an error line already (a picture that
+    // did not decode is), so its owner need not tell it again.
+    bool errorLogged() const { return errorLogged_; }
     // Share of the answer received, 0 to 1. It is exactly 1 only for a request
     // that is done without error: a failed one stays below 1, so code that
     // waits for "progress 1" never takes a failure for a picture.
@@ -41,6 +44,7 @@ private:
     Kind kind_;
     bool done_ = false;
     std::string error_;
+    bool errorLogged_ = false;
     float progress_ = 0.0f;
     std::string text_;
     std::shared_ptr<const Texture> texture_;

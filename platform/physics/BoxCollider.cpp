@@ -1,6 +1,8 @@
 // Box collider description for scene data.
 #include "platform/physics/BoxCollider.h"
 
+#include "platform/core/Reflection.h"
+
 namespace gw {
 
 void BoxCollider::describe(Describe<BoxCollider>& d) {

@@ -4,8 +4,8 @@
 // is a shape of the run's physics world (PhysicsWorld).
 #pragma once
 
+#include "platform/core/ComponentDecl.h"
 #include "platform/core/Math.h"
-#include "platform/core/Reflection.h"
 
 namespace gw {
 

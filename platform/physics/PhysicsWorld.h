@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/core/Math.h"
+#include "platform/core/ServiceTier.h"
 
 #include <cstddef>
 #include <memory>
@@ -35,6 +36,7 @@ struct Penetration {
 
 class PhysicsWorld {
 public:
+    static constexpr ServiceTier serviceTier = ServiceTier::Engine;
     // Made on first use by the first collider that is enabled; steps after
     // the physics-step work of the components, at every physics step.
     explicit PhysicsWorld(Context& ctx);

@@ -1,6 +1,8 @@
 // Rigid-body description for scene data.
 #include "platform/physics/Rigidbody.h"
 
+#include "platform/core/Reflection.h"
+
 namespace gw {
 
 void Rigidbody::describe(Describe<Rigidbody>& d) {

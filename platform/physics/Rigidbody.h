@@ -2,7 +2,7 @@
 // the body's basic settings. The physics back-end reads it.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 
 namespace gw {
 

@@ -5,6 +5,8 @@
 // collider (built in code, driven from the console) can be either side.
 #pragma once
 
+#include "platform/core/ServiceTier.h"
+
 namespace gw {
 
 class Context;
@@ -12,6 +14,7 @@ class GameObject;
 
 class TriggerVolumes {
 public:
+    static constexpr ServiceTier serviceTier = ServiceTier::Engine;
     // Installs the rule in the run; made on first use by the first collider.
     explicit TriggerVolumes(Context& ctx);
 

@@ -8,7 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,10 +46,11 @@ bool isUtf8Text(const std::string& key) {
     }
 }
 
-// A save writes PATH.tmp.PID and renames it over PATH; a save killed midway
-// leaves that temporary behind. Removes those whose writer is gone (or is
-// this very process, which is saving nothing while it starts); a temporary of
-// another live process may be a save in progress and is left alone.
+// A save writes PATH.tmp.PID, holding an exclusive lock on it from its
+// creation until it has been renamed over PATH; a save killed midway leaves
+// that temporary behind, unlocked (the lock goes with the process). So a
+// temporary nobody holds locked is litter, whichever process now has that
+// id, and is removed; a locked one is a save in progress and is left alone.
 void removeStaleTemporaries(const fs::path& target) {
     const std::string prefix = target.filename().string() + ".tmp.";
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -58,11 +60,30 @@ void removeStaleTemporaries(const fs::path& target) {
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
         const std::string digits = name.substr(prefix.size());
         if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-        const pid_t writer = static_cast<pid_t>(std::stol(digits));
-        const bool gone = writer <= 0 || (::kill(writer, 0) != 0 && errno == ESRCH);
-        std::error_code ignored;
-        if (gone || writer == ::getpid()) fs::remove(it->path(), ignored);
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+        ::close(fd);
     }
+}
+
+// Creates the temporary for a save and locks it. A cleaner may remove the
+// name between the open and the lock; then the file is made again.
+int openLockedTemporary(const std::string& temp) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) return -1;
+        struct stat opened = {}, named = {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &opened) == 0 && ::stat(temp.c_str(), &named) == 0 &&
+            opened.st_ino == named.st_ino && opened.st_dev == named.st_dev)
+            return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
 }
 
 void syncDirectory(const fs::path& dir) {
@@ -137,15 +158,18 @@ bool PlayerPrefs::Save() {
     std::error_code ec;
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     std::string temp = path_ + ".tmp." + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = openLockedTemporary(temp);
     if (fd < 0) {
         log_.error("cannot write preferences file " + path_ + ": " + std::strerror(errno));
         return false;
     }
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temp.c_str(), path_.c_str()) != 0) {
-        log_.error("cannot write preferences file " + path_ + ": " + std::strerror(errno));
+    // Renamed while still open, so the lock covers the temporary until it
+    // is the file itself.
+    bool ok = writeAll(fd, data) && ::fsync(fd) == 0 && ::rename(temp.c_str(), path_.c_str()) == 0;
+    const int why = errno;
+    ::close(fd);
+    if (!ok) {
+        log_.error("cannot write preferences file " + path_ + ": " + std::strerror(why));
         ::unlink(temp.c_str());
         return false;
     }

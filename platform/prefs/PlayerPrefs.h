@@ -3,6 +3,8 @@
 // atomically, so a kill at any instant leaves the old or the new content.
 #pragma once
 
+#include "platform/core/ServiceTier.h"
+
 #include <map>
 #include <string>
 
@@ -13,6 +15,7 @@ class Log;
 
 class PlayerPrefs {
 public:
+    static constexpr ServiceTier serviceTier = ServiceTier::State;
     // Reads the file now. A missing file is an empty store; an unreadable or
     // corrupt one is reported in an error line and treated as empty.
     PlayerPrefs(std::string path, Log& log);

@@ -72,7 +72,7 @@ void AudioMixer::sync(Context& ctx) {
     AudioListener* listener = ctx.find<AudioListener>();
     // Clips are decoded before the lock is taken, so the device's thread never waits on a file.
     for (AudioSource* s : sources)
-        if (s->enabled() && s->isPlaying()) clip(s->clip);
+        if (s->enabled() && s->isPlaying) clip(s->clip);
     std::lock_guard<std::mutex> lock(mutex_);
     paused_ = listener && listener->pause;
     std::map<const AudioSource*, Tracked> next;
@@ -82,7 +82,7 @@ void AudioMixer::sync(Context& ctx) {
             t = it->second;
         else
             t.source = s;
-        bool wanted = s->enabled() && s->isPlaying();
+        bool wanted = s->enabled() && s->isPlaying;
         if (wanted && s->timesStarted() != t.starts) {
             // Started (again) since the last frame: from the clip's start.
             if (t.voice) t.voice->samples = nullptr;
@@ -143,7 +143,26 @@ void AudioMixer::mix(float* out, int frames) {
         // A voice that has played its clip is kept with its end marked until the next sync drops it.
         if (!v->loop && v->position >= s.size()) v->samples = nullptr;
     }
-    for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+    limit(out, frames);
+}
+
+// A peak limiter over the sum: the gain drops at once to what keeps the
+// loudest channel under kCeiling and recovers over about 80 ms, so many
+// voices at once get quieter instead of being cut flat (which crackles).
+void AudioMixer::limit(float* out, int frames) {
+    constexpr float kCeiling = 0.95f;
+    const float release = 1.f - std::exp(-1.f / (0.08f * kRate));
+    for (int i = 0; i < frames; ++i) {
+        float& l = out[2 * i];
+        float& r = out[2 * i + 1];
+        if (!std::isfinite(l)) l = 0;
+        if (!std::isfinite(r)) r = 0;
+        float peak = std::max(std::abs(l), std::abs(r));
+        float wanted = peak * gain_ > kCeiling ? kCeiling / peak : 1.f;
+        gain_ = wanted < gain_ ? wanted : gain_ + (wanted - gain_) * release;
+        l *= gain_;
+        r *= gain_;
+    }
 }
 
 std::size_t AudioMixer::voices() const {

@@ -1,6 +1,6 @@
 // The sound of a run: one voice per playing audio source of an active object
 // (its clip from the start, looping or not, at its volume), and one-shot
-// sounds such as a button's click, mixed into one stream. Clips are WAV files
+// sounds such as a button's click, mixed into one stream under a peak limiter. Clips are WAV files
 // of content/audio/ (NAME.wav), converted once to the mixer's rate; a clip
 // that is missing or does not decode is reported in one error line and stays
 // silent. Thread-safe: the device's thread mixes while the frame loop syncs.
@@ -50,6 +50,8 @@ private:
         Voice* voice = nullptr;
     };
 
+    void limit(float* out, int frames); // under mutex_
+
     std::string folder_;
     Log& log_;
     std::map<std::string, std::shared_ptr<const std::vector<float>>> clips_; // the frame loop's thread only
@@ -57,6 +59,7 @@ private:
     std::vector<std::unique_ptr<Voice>> voices_;    // under mutex_
     std::map<const AudioSource*, Tracked> tracked_; // the frame loop's thread only
     bool paused_ = false;                           // under mutex_
+    float gain_ = 1;                                // the limiter's, under mutex_
 };
 
 } // namespace gw

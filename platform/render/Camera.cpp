@@ -1,6 +1,8 @@
 // Camera description for scene data.
 #include "platform/render/Camera.h"
 
+#include "platform/core/Reflection.h"
+
 namespace gw {
 
 void Camera::describe(Describe<Camera>& d) {

@@ -4,7 +4,7 @@
 // without one the renderer looks at the scene from a default high view.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 
 namespace gw {
 

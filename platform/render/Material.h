@@ -2,7 +2,7 @@
 // hold it: a shared, read-only value. Scene data names it by its name.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 
 #include <memory>
 #include <string>
@@ -14,9 +14,7 @@ struct Material {
     Color color;
     std::string texture; // picture under the content folder; empty: plain colour
 
-    static void describe(Describe<Material>& d) {
-        d.field("color", &Material::color).field("texture", &Material::texture);
-    }
+    static void describe(Describe<Material>& d);
 };
 
 // What a material field holds: the run's material, or none.

@@ -3,6 +3,7 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/NearestName.h"
+#include "platform/core/Reflection.h"
 #include "platform/scene/JsonFile.h"
 
 namespace gw {
@@ -53,6 +54,10 @@ std::vector<std::string> MaterialLibrary::names() const {
     return out;
 }
 
+void Material::describe(Describe<Material>& d) {
+    d.field("color", &Material::color).field("texture", &Material::texture);
+}
+
 Json FieldCodec<MaterialRef>::write(const MaterialRef& m) { return m ? Json(m->name) : Json(); }
 
 bool FieldCodec<MaterialRef>::read(MaterialRef& f, const Json& v, RefReader& refs, std::string& why) {
@@ -64,8 +69,13 @@ bool FieldCodec<MaterialRef>::read(MaterialRef& f, const Json& v, RefReader& ref
     MaterialRef found = library.find(v.get<std::string>());
     if (!found) {
         std::string near = nearestName(v.get<std::string>(), library.names());
-        return why = "unknown material " + v.dump() + " (not in " + library.file() +
-                     (near.empty() ? "" : "; did you mean \"" + near + "\"?") + ")",
+        // None close: the names there are, so the meant one can be picked.
+        std::string list;
+        for (const std::string& n : library.names()) list += (list.empty() ? "" : ", ") + n;
+        return why =
+                   "unknown material " + v.dump() + " (not in " + library.file() +
+                   (near.empty() ? (list.empty() ? "" : "; materials: " + list) : "; did you mean \"" + near + "\"?") +
+                   ")",
                false;
     }
     f = std::move(found);

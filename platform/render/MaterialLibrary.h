@@ -3,6 +3,7 @@
 // A bad file or entry is reported in an error line and skipped; the rest is kept.
 #pragma once
 
+#include "platform/core/ServiceTier.h"
 #include "platform/render/Material.h"
 
 #include <map>
@@ -16,6 +17,7 @@ class Log;
 
 class MaterialLibrary {
 public:
+    static constexpr ServiceTier serviceTier = ServiceTier::State;
     explicit MaterialLibrary(Context& ctx); // the run's content folder
     MaterialLibrary(std::string file, Log& log);
 

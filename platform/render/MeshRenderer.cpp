@@ -1,6 +1,8 @@
 // Mesh renderer description for scene data.
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/core/Reflection.h"
+
 namespace gw {
 
 void MeshRenderer::describe(Describe<MeshRenderer>& d) {

@@ -2,7 +2,7 @@
 // through the component's enabled flag (work spots use it as a preview).
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 #include "platform/render/Material.h"
 
 namespace gw {

@@ -27,6 +27,7 @@ Button* PlayerInput::apply(Context& ctx, const WindowEvent& e, Vec2 screen) {
     case WindowEvent::Kind::PointerMove: ctx.get<UiPointer>().move(e.position, screen); break;
     case WindowEvent::Kind::PointerUp: return ctx.get<UiPointer>().up(e.position, screen);
     case WindowEvent::Kind::Quit: break;
+    case WindowEvent::Kind::Text: break; // typed text is for the in-game console, not the game
     }
     return nullptr;
 }

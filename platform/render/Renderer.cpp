@@ -4,8 +4,11 @@
 
 #include "platform/core/Context.h"
 #include "platform/core/Log.h"
+#include "platform/render/DebugDraw.h"
+#include "platform/render/ParticlePass.h"
 #include "platform/render/PrimitiveMeshes.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/TextureFit.h"
 #include "platform/ui/SpriteCache.h"
 #include "platform/ui/UiBatch.h"
 
@@ -69,7 +72,18 @@ struct GpuMesh {
     GLsizei indexCount = 0;
 };
 
-GLuint uploadTexture(const Texture& t, bool repeat) {
+GLuint uploadTexture(const Texture& given, bool repeat) {
+    // A picture beyond the driver's largest texture would upload as nothing
+    // (drawn black): it goes up scaled down to fit.
+    static const GLint maxSide = [] {
+        GLint v = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &v);
+        return v > 0 ? v : 2048;
+    }();
+    Texture fitted;
+    const bool tooLarge = given.width > maxSide || given.height > maxSide;
+    if (tooLarge) fitted = fitTexture(given, maxSide);
+    const Texture& t = tooLarge ? fitted : given;
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -110,6 +124,7 @@ struct Renderer::Impl {
     long frameNumber = 0;
     DrawList list, shadowList;
     std::vector<float> instanceData;
+    ParticlePass particles;
 
     Impl(std::string dir, Log& l) : contentDir(std::move(dir)), log(l), sprites(contentDir + "/sprites", l) {}
 
@@ -146,7 +161,7 @@ struct Renderer::Impl {
         sceneProgram = program(es, shaders::sceneVertex, shaders::sceneFragment, why);
         shadowProgram = sceneProgram ? program(es, shaders::shadowVertex, shaders::shadowFragment, why) : 0;
         uiProgram = shadowProgram ? program(es, shaders::uiVertex, shaders::uiFragment, why) : 0;
-        if (!uiProgram) return false;
+        if (!uiProgram || !particles.setUp(es, why)) return false;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
 
         glGenBuffers(1, &instances);
@@ -375,6 +390,9 @@ struct Renderer::Impl {
         return calls;
     }
 
+    std::unique_ptr<DebugDraw> debugDraw; // made on first use, on the renderer's context
+    bool debugDrawOn = false;
+
     void render(const Context& ctx, int w, int h, RenderStats& stats) {
         ++frameNumber;
         resize(std::max(w, 1), std::max(h, 1));
@@ -446,8 +464,14 @@ struct Renderer::Impl {
         stats.drawCalls += drawRuns(list, instances, true);
         glDepthMask(GL_TRUE);
         glFrontFace(GL_CCW);
+        stats.drawCalls += particles.draw(ctx, view, viewProjection, false);
 
+        if (debugDrawOn) {
+            if (!debugDraw) debugDraw = std::make_unique<DebugDraw>(es);
+            debugDraw->draw(ctx, viewProjection);
+        }
         stats.drawCalls += drawUi(ctx);
+        stats.drawCalls += particles.draw(ctx, view, viewProjection, true);
 
         if (msaaFbo) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
@@ -552,6 +576,8 @@ struct Renderer::Impl {
     }
 };
 
+void Renderer::addSpriteFolder(const std::string& folder) { impl_->sprites.addFolder(folder); }
+
 std::unique_ptr<Renderer> Renderer::create(const std::string& contentDir, Log& log, std::string& why) {
     auto impl = std::make_unique<Impl>(contentDir, log);
     if (!impl->setUp(why)) return nullptr;
@@ -562,6 +588,8 @@ Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
 void Renderer::render(const Context& ctx, int width, int height) { impl_->render(ctx, width, height, stats_); }
+void Renderer::setDebugDraw(bool on) { impl_->debugDrawOn = on; }
+bool Renderer::debugDraw() const { return impl_->debugDrawOn; }
 
 void Renderer::finish() { glFinish(); }
 

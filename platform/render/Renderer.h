@@ -48,11 +48,18 @@ public:
     // Draws the run's model and widgets into a frame of `width` x `height`
     // pixels and copies it to the window's framebuffer.
     void render(const Context& ctx, int width, int height);
+    // A further folder of sprites, searched after the content folder's (the
+    // SDK's own pictures).
+    void addSpriteFolder(const std::string& folder);
     // Waits until the frame's drawing is done (for measuring).
     void finish();
     // The last rendered frame, rows top to bottom.
     Texture readPixels() const;
     const RenderStats& stats() const { return stats_; }
+    // Debug drawing (platform/render/DebugDraw.h): wire boxes over the model,
+    // under the widgets; off by default.
+    void setDebugDraw(bool on);
+    bool debugDraw() const;
 
 private:
     struct Impl;

@@ -112,7 +112,12 @@ void Window::poll(const std::function<void(const WindowEvent&)>& handle) {
             if (e.key.repeat) continue;
             out.kind = e.type == SDL_KEYDOWN ? WindowEvent::Kind::KeyDown : WindowEvent::Kind::KeyUp;
             out.key = SDL_GetKeyName(e.key.keysym.sym);
-            if (out.key.empty()) continue;
+            out.underEscape = e.key.keysym.scancode == SDL_SCANCODE_GRAVE;
+            if (out.key.empty() && !out.underEscape) continue;
+            break;
+        case SDL_TEXTINPUT:
+            out.kind = WindowEvent::Kind::Text;
+            out.text = e.text.text;
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

@@ -23,10 +23,13 @@ struct WindowSettings {
 };
 
 struct WindowEvent {
-    enum class Kind { Quit, KeyDown, KeyUp, PointerDown, PointerMove, PointerUp };
+    enum class Kind { Quit, KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Text };
     Kind kind = Kind::Quit;
-    std::string key; // "Escape", "Space", "Return", "A", "Up", ... (SDL's key names)
-    Vec2 position;   // pointer, in framebuffer pixels, origin at the bottom left
+    std::string key;  // "Escape", "Space", "Return", "A", "Up", ... (SDL's key names)
+    std::string text; // Text: what the keys typed (UTF-8), after the keyboard's layout
+    // The key under Escape, wherever the layout puts its character (the in-game console's key).
+    bool underEscape = false;
+    Vec2 position; // pointer, in framebuffer pixels, origin at the bottom left
 };
 
 class Window {

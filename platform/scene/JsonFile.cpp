@@ -34,6 +34,7 @@ std::string parseErrorText(const nlohmann::detail::exception& e) {
 // comma too many, and the end of the file inside a list an unclosed bracket.
 std::string likelySlip(const std::string& error) {
     auto has = [&](const char* part) { return error.find(part) != std::string::npos; };
+    if (has("invalid comment")) return " (a /* comment left open, or a lone / ?)";
     if (has("unexpected end of input"))
         return has("; expected ']'") || has("; expected '}'") ? " (a closing bracket missing at the end?)" : "";
     if (has("; expected ':'")) return " (a colon missing before it?)";
@@ -435,7 +436,8 @@ private:
 bool parseJsonText(const std::string& text, Json& out, std::string& why) {
     try {
         BoundedDom builder(out);
-        if (!Json::sax_parse(text, &builder)) {
+        // Hand-written files may carry comments (// and /* */); they are no part of the data.
+        if (!Json::sax_parse(text, &builder, nlohmann::detail::input_format_t::json, true, true)) {
             why = builder.bound.why();
             out = Json();
             return false;
@@ -460,7 +462,7 @@ bool streamJsonList(const std::string& text, const std::string& listKey, const s
     shape = JsonListShape{};
     try {
         ListStream stream(listKey, onElement, shape);
-        if (!Json::sax_parse(text, &stream)) {
+        if (!Json::sax_parse(text, &stream, nlohmann::detail::input_format_t::json, true, true)) {
             why = stream.bound.why();
             return false;
         }

@@ -221,7 +221,11 @@ std::shared_ptr<AsyncOperation> SceneManager::queueAsync(std::optional<Target> t
 
 bool SceneManager::loadFirstScene(const std::string& nameOrFile) {
     std::optional<Target> target;
-    const std::string loose = ctx_.config().contentDir + "/scenes/" + nameOrFile + ".json";
+    // A loose scene of the content folder, else of a folder of the content path.
+    std::string loose = ctx_.config().contentDir + "/scenes/" + nameOrFile + ".json";
+    for (std::size_t i = 0; !isReadableFile(loose) && i < ctx_.config().contentPath.size(); ++i)
+        if (std::string other = ctx_.config().contentPath[i] + "/scenes/" + nameOrFile + ".json"; isReadableFile(other))
+            loose = other;
     if (nameOrFile.empty())
         target = targetOf(0);
     else if (!endsWith(nameOrFile, ".json") && buildIndexOf(nameOrFile) < 0 && isPlainContentName(nameOrFile) &&
@@ -234,7 +238,10 @@ bool SceneManager::loadFirstScene(const std::string& nameOrFile) {
     if (!target) return false;
     std::string text, why;
     bool usable = readTextFile(target->file, text, why);
-    if (!usable) ctx_.log().error(target->file + ": " + why);
+    if (!usable) {
+        ctx_.log().error(target->file + ": " + why);
+        reader_.countErrorLine();
+    }
     replaceScenes(*target, usable ? &text : nullptr);
     if (!usable) ctx_.scenes().back()->failure = target->file + ": " + why;
     return true;
@@ -273,7 +280,10 @@ void SceneManager::endOfFramePlain() {
         // scene's error lines and leave an empty scene, as a direct load does.
         std::string text;
         const bool readable = readTextFile(target.file, text, why);
-        if (!readable) ctx_.log().error(target.file + ": " + why);
+        if (!readable) {
+            ctx_.log().error(target.file + ": " + why);
+            reader_.countErrorLine();
+        }
         replaceScenes(target, readable ? &text : nullptr);
         if (!readable) ctx_.scenes().back()->failure = target.file + ": " + why;
         return;
@@ -285,11 +295,13 @@ void SceneManager::endOfFramePlain() {
     if (!usable) {
         if (fallback) {
             ctx_.log().error(target.file + ": " + why + "; loading \"" + fallback->name + "\" instead");
+            reader_.countErrorLine();
             target = std::move(*fallback);
             usable = readJsonFile(target.file, document, why);
         }
         if (!usable) {
             ctx_.log().error(target.file + ": " + why + "; the current scene stays");
+            reader_.countErrorLine();
             return;
         }
     }
@@ -308,6 +320,7 @@ void SceneManager::endOfFrameAsync() {
             p.operation->progress_ = 0.9;
         } else {
             ctx_.log().error(p.target.file + ": " + p.result->why + "; the scene is not loaded");
+            reader_.countErrorLine();
             p.operation->failed_ = true;
         }
     }

@@ -3,6 +3,7 @@
 // and templates instantiated at run time.
 #pragma once
 
+#include "platform/core/ServiceTier.h"
 #include "platform/scene/AsyncOperation.h"
 #include "platform/scene/SceneReader.h"
 
@@ -49,6 +50,7 @@ struct SceneInfo {
 // activate in the order they were requested; a plain load never waits for them.
 class SceneManager {
 public:
+    static constexpr ServiceTier serviceTier = ServiceTier::Engine;
     explicit SceneManager(Context& ctx);
     ~SceneManager();
     SceneManager(const SceneManager&) = delete;

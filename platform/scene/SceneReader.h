@@ -36,7 +36,9 @@ public:
 
     explicit SceneReader(Context& ctx);
 
-    // Where template NAME lives: <contentDir>/templates/NAME.json.
+    // Where template NAME lives: <contentDir>/templates/NAME.json, else the
+    // first folder of the content path that has it (a name the game's content
+    // also has is the game's).
     std::string templateFile(const std::string& name) const;
     // Every template there is, by the name a scene uses ("DigSpot",
     // "Building/Door"), sorted: for the line about a template that is missing.
@@ -58,8 +60,16 @@ public:
     // template cannot be read.
     GameObject* instantiate(const std::string& name, GameObject* parent = nullptr, Scene* scene = nullptr);
 
+    // How many error lines the loads of this reader have written so far: a
+    // console run that loaded broken content fails as a failed command does.
+    std::size_t errorLines() const { return errorLines_; }
+    // Counts one more (the loads' error lines come out through a const reader).
+    void countErrorLine() const { ++errorLines_; }
+
 private:
+    std::vector<std::string> templateFolders() const;
     Context& ctx_;
+    mutable std::size_t errorLines_ = 0;
 };
 
 // True for a content name that stays inside its folder: "DigSpot" or

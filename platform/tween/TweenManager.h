@@ -2,6 +2,7 @@
 // it keeps. Tween.h is the interface game code uses; this is its engine side.
 #pragma once
 
+#include "platform/core/ServiceTier.h"
 #include "platform/tween/Tween.h"
 
 #include <bit>
@@ -42,6 +43,7 @@ struct TweenSetup {
 
 class TweenManager {
 public:
+    static constexpr ServiceTier serviceTier = ServiceTier::Engine;
     explicit TweenManager(Context& ctx);
     ~TweenManager();
     TweenManager(const TweenManager&) = delete;

@@ -1,6 +1,8 @@
 // The description of the HUD manager.
 #include "platform/ui/HudManager.h"
 
+#include "platform/core/Reflection.h"
+
 namespace gw {
 
 void HudManager::describe(Describe<HudManager>& d) {

@@ -2,7 +2,7 @@
 // show only while its object is active and its render flag is on.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 
 namespace gw {
 

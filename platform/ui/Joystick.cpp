@@ -3,6 +3,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
+#include "platform/core/Reflection.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // player's movement (`Input.move`, x right, y forward); letting go writes zero.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 
 namespace gw {
 

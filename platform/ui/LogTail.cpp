@@ -4,6 +4,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
 #include "platform/ui/Widgets.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // their operations by hand.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 
 #include <cstdint>
 #include <string>

@@ -37,9 +37,9 @@ std::shared_ptr<const Texture> SpriteCache::get(const std::string& name) {
     // A sprite is a plain name: no folders, so it cannot reach outside sprites/.
     bool plain = !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
                  name != "." && name != "..";
-    if (plain) t = decodeFile(folder_ + "/" + name + ".png");
+    for (std::size_t i = 0; plain && !t && i < folders_.size(); ++i) t = decodeFile(folders_[i] + "/" + name + ".png");
     if (!t) {
-        log_.error("sprite \"" + name + "\": " + folder_ + "/" + name + ".png " +
+        log_.error("sprite \"" + name + "\": " + folders_.front() + "/" + name + ".png " +
                    (plain ? "is missing or does not decode" : "is not a plain picture name") + "; shown magenta");
         t = missing();
     }

@@ -1,6 +1,7 @@
-// The pictures images name (content/sprites/NAME.png), decoded once. A
-// picture that is missing or does not decode is reported in one error line
-// and stands in as magenta, so the gap is plain to see.
+// The pictures images name (content/sprites/NAME.png), decoded once. Further
+// sprite folders (the SDK's) are searched after the first. A picture that is
+// missing or does not decode is reported in one error line and stands in as
+// magenta, so the gap is plain to see.
 #pragma once
 
 #include "platform/core/Texture.h"
@@ -8,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace gw {
 
@@ -15,7 +17,8 @@ class Log;
 
 class SpriteCache {
 public:
-    SpriteCache(std::string folder, Log& log) : folder_(std::move(folder)), log_(log) {}
+    SpriteCache(std::string folder, Log& log) : folders_{std::move(folder)}, log_(log) {}
+    void addFolder(std::string folder) { folders_.push_back(std::move(folder)); }
 
     std::shared_ptr<const Texture> get(const std::string& name);
     // The magenta stand-in for a picture that cannot be shown.
@@ -24,7 +27,7 @@ public:
     static std::shared_ptr<const Texture> decodeFile(const std::string& path);
 
 private:
-    std::string folder_;
+    std::vector<std::string> folders_;
     Log& log_;
     std::map<std::string, std::shared_ptr<const Texture>> cache_;
 };

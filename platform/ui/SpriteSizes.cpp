@@ -8,7 +8,10 @@
 
 namespace gw {
 
-SpriteSizes::SpriteSizes(Context& ctx) : folder_(ctx.config().contentDir + "/sprites") {}
+SpriteSizes::SpriteSizes(Context& ctx) {
+    folders_.push_back(ctx.config().contentDir + "/sprites");
+    for (const std::string& dir : ctx.config().contentPath) folders_.push_back(dir + "/sprites");
+}
 
 Vec2 SpriteSizes::current(const Image& image) {
     if (image.madeSprite) return image.madeSprite->size();
@@ -20,8 +23,9 @@ Vec2 SpriteSizes::current(const Image& image) {
     bool plain =
         name.find('/') == std::string::npos && name.find('\\') == std::string::npos && name != "." && name != "..";
     int w = 0, h = 0, n = 0;
-    if (plain && stbi_info((folder_ + "/" + name + ".png").c_str(), &w, &h, &n) && w > 0 && h > 0)
-        size = {float(w), float(h)};
+    for (std::size_t i = 0; plain && size.x == 0 && i < folders_.size(); ++i)
+        if (stbi_info((folders_[i] + "/" + name + ".png").c_str(), &w, &h, &n) && w > 0 && h > 0)
+            size = {float(w), float(h)};
     named_[name] = size;
     return size;
 }

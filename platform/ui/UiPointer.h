@@ -8,6 +8,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/core/ServiceTier.h"
 
 namespace gw {
 
@@ -18,6 +19,7 @@ class Component;
 
 class UiPointer {
 public:
+    static constexpr ServiceTier serviceTier = ServiceTier::Engine;
     explicit UiPointer(Context& ctx) : ctx_(ctx) {}
 
     // Pointer positions are pixels of a screen of `screen` size, origin at the

@@ -1,6 +1,8 @@
 // Descriptions of the widget components, and the button press.
 #include "platform/ui/Widgets.h"
 
+#include "platform/core/Reflection.h"
+
 namespace gw {
 
 void RectTransform::describe(Describe<RectTransform>& d) {

@@ -3,7 +3,7 @@
 // Widgets hold state only; nothing here draws.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 #include "platform/core/Texture.h"
 #include "platform/ui/Sprite.h"
 

@@ -54,6 +54,33 @@ bool isReference(std::string_view ref) {
     return isXmlChar(value);
 }
 
+// Whether a document type (pugixml's value of it: the name, any external id
+// and the internal subset) declares an entity. The subset is walked as markup:
+// quoted strings, comments and processing instructions are skipped, so
+// "<!ENTITY" inside them declares nothing. A comment or instruction that
+// never ends runs to the end.
+bool declaresEntity(std::string_view d) {
+    for (std::size_t i = 0; i < d.size();) {
+        const std::string_view at = d.substr(i);
+        std::size_t end = std::string_view::npos;
+        if (at.substr(0, 4) == "<!--") {
+            end = d.find("-->", i + 4);
+            i = end == std::string_view::npos ? d.size() : end + 3;
+        } else if (at.substr(0, 2) == "<?") {
+            end = d.find("?>", i + 2);
+            i = end == std::string_view::npos ? d.size() : end + 2;
+        } else if (d[i] == '"' || d[i] == '\'') {
+            end = d.find(d[i], i + 1);
+            i = end == std::string_view::npos ? d.size() : end + 1;
+        } else if (at.substr(0, 8) == "<!ENTITY") {
+            return true;
+        } else {
+            ++i;
+        }
+    }
+    return false;
+}
+
 enum class Written { Text, Attribute, Verbatim };
 
 // Why a value as written (references not decoded) cannot be in XML, or "".
@@ -107,7 +134,7 @@ std::string wellFormedFault(const std::string& text) {
             if (roots > 0) return "a document type after the root element";
             // The reader expands no declared entity, so a document that
             // declares one is refused for that, before any reference to it.
-            if (std::string_view(n.value()).find("<!ENTITY") != std::string_view::npos)
+            if (declaresEntity(n.value()))
                 return "a document type that declares an entity (only XML's predefined entities and character "
                        "references are read)";
             break;

@@ -5,6 +5,8 @@
 // UTF-8 throughout, references that name something, attributes named once.
 #pragma once
 
+#include "platform/xml/XmlElement.h"
+
 #include <pugixml.hpp>
 
 #include <string>
@@ -18,5 +20,10 @@ bool readXmlDocument(const std::string& text, pugi::xml_document& doc, std::stri
 // All text inside the element, in document order, untrimmed. Walked without
 // recursion: a document may nest as deep as it likes.
 std::string xmlInnerText(const pugi::xml_node& element);
+
+// Between the parser's nodes and the handles that headers without pugixml use.
+XmlElement xmlElement(const pugi::xml_node& node);
+pugi::xml_node xmlNode(const XmlElement& element);
+XmlElements xmlElements(const pugi::xpath_node_set& nodes);
 
 } // namespace gw

@@ -8,6 +8,7 @@ namespace gw {
 
 namespace {
 struct RunNet {
+    static constexpr ServiceTier serviceTier = ServiceTier::Workers;
     explicit RunNet(Context& ctx) : net(ctx.handOver(), ctx.log()) {}
     Net net;
 };

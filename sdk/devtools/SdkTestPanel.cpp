@@ -5,6 +5,7 @@
 #include "platform/core/Context.h"
 #include "platform/core/EventList.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Reflection.h"
 #include "platform/ui/Widgets.h"
 #include "sdk/common/RunServices.h"
 #include "sdk/mediation/TovikSdk.h"

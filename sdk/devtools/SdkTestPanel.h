@@ -4,7 +4,7 @@
 // native-ad presenter on demand.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 
 #include <optional>
 #include <string>

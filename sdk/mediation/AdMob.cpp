@@ -3,6 +3,7 @@
 
 #include "platform/ads/AdNetworks.h"
 #include "platform/core/Context.h"
+#include "sdk/native/TextCut.h"
 
 #include <cstdio>
 
@@ -22,6 +23,24 @@ std::string doubleText(double v) {
     const int n = std::snprintf(buf, sizeof buf, "%.15G", v);
     return std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0);
 }
+// A native ad's texts come from outside: whatever bytes the network sent, the
+// SDK keeps only valid UTF-8 (a broken sequence becomes U+FFFD), so no widget
+// and no reader of the texts ever sees anything else. The ad's pictures and
+// views are shared with the network's ad, not copied.
+std::shared_ptr<const NativeAppInstallAd> withValidTexts(std::shared_ptr<const NativeAppInstallAd> ad) {
+    if (!ad) return ad;
+    auto copy = std::make_shared<NativeAppInstallAd>(*ad);
+    for (std::string* t : {&copy->headline, &copy->body, &copy->callToAction, &copy->price, &copy->store})
+        *t = validUtf8(*t);
+    return copy;
+}
+
+std::shared_ptr<const NativeContentAd> withValidTexts(std::shared_ptr<const NativeContentAd> ad) {
+    if (!ad) return ad;
+    auto copy = std::make_shared<NativeContentAd>(*ad);
+    for (std::string* t : {&copy->headline, &copy->body, &copy->advertiser}) *t = validUtf8(*t);
+    return copy;
+}
 } // namespace
 
 AdMob::AdMob() = default;
@@ -33,10 +52,7 @@ void AdMob::bind(Context& ctx) {
 
 template <class F>
 auto AdMob::guard(F f) {
-    std::weak_ptr<int> alive = alive_;
-    return [alive, f](auto&&... args) {
-        if (alive.lock()) f(args...);
-    };
+    return alive_.guard(f);
 }
 
 void AdMob::info(const std::string& text) {
@@ -144,29 +160,41 @@ void AdMob::RequestRewardBasedVideo(const std::string& unitId) {
 
 void AdMob::RequestNativeAdvanced(const std::string& AdUnitID) {
     if (!client_) return;
+    dropFinishedLoaders();
     std::string unit = debug() ? TestNativeUnit : AdUnitID;
     NativeAdTypes types;
     types.appInstall = true; // content ads are not asked for
     std::shared_ptr<AdLoader> loader = client_->createNativeLoader(unit, types);
-    loader->OnContentAdLoaded += guard([this](std::shared_ptr<const NativeContentAd> ad) {
+    PendingLoader pending{loader, ctx_ ? ctx_->time().unscaledTime : 0};
+    std::shared_ptr<bool> finished = pending.finished;
+    loader->OnContentAdLoaded += guard([this, finished](std::shared_ptr<const NativeContentAd> ad) {
+        *finished = true;
         info("Content ad loaded.");
-        contentAd = std::move(ad);
+        contentAd = withValidTexts(std::move(ad));
         contentAdLoaded = true;
     });
-    loader->OnAdFailedToLoad += guard([this](const std::string& message) {
+    loader->OnAdFailedToLoad += guard([this, finished](const std::string& message) {
+        *finished = true;
         info("Native ad failed to load: " + message);
         appInstallAdLoaded = false;
         contentAdLoaded = false;
     });
-    loader->OnAppInstallAdLoaded += guard([this](std::shared_ptr<const NativeAppInstallAd> ad) {
+    loader->OnAppInstallAdLoaded += guard([this, finished](std::shared_ptr<const NativeAppInstallAd> ad) {
+        *finished = true;
         info("App install ad loaded.");
-        appInstallAd = std::move(ad);
+        appInstallAd = withValidTexts(std::move(ad));
         appInstallAdLoaded = true;
     });
     loader->LoadAd(AdRequest{});
-    // Nothing cancels an earlier loader; the adapter keeps the recent ones alive.
-    loaders_.push_back(std::move(loader));
-    if (loaders_.size() > 8) loaders_.erase(loaders_.begin());
+    loaders_.push_back(std::move(pending));
+}
+
+// Run before a new request, never from a loader's own event (which would
+// destroy the loader while it fires).
+void AdMob::dropFinishedLoaders() {
+    const double now = ctx_ ? ctx_->time().unscaledTime : 0;
+    std::erase_if(loaders_,
+                  [now](const PendingLoader& p) { return *p.finished || now - p.requestedAt >= nativeLoaderSeconds; });
 }
 
 } // namespace gw

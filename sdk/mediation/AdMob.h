@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/ads/AdClients.h"
+#include "platform/core/AliveToken.h"
 
 #include <functional>
 #include <memory>
@@ -52,6 +53,13 @@ public:
     bool ShowHouseInterstitial();
     void RequestRewardBasedVideo(const std::string& unitId);
     void RequestNativeAdvanced(const std::string& AdUnitID);
+    // How long a native request may take to deliver or fail before its loader
+    // is let go (unscaled seconds), and how many are still waited for.
+    static constexpr double nativeLoaderSeconds = 120;
+    std::size_t pendingNativeLoaders() {
+        dropFinishedLoaders();
+        return loaders_.size();
+    }
 
 private:
     std::shared_ptr<InterstitialAd> makeInterstitial(const std::string& unitId, AdMobFormat slot);
@@ -65,8 +73,17 @@ private:
 
     Context* ctx_ = nullptr;
     AdMobClient* client_ = nullptr;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
-    std::vector<std::shared_ptr<AdLoader>> loaders_;
+    AliveToken alive_;
+    // Native loaders kept alive until each delivers or fails, or until
+    // `nativeLoaderSeconds` (unscaled) have passed since its request: nothing
+    // cancels an earlier request, so every one that delivers in time is seen.
+    struct PendingLoader {
+        std::shared_ptr<AdLoader> loader;
+        double requestedAt = 0;
+        std::shared_ptr<bool> finished = std::make_shared<bool>(false);
+    };
+    std::vector<PendingLoader> loaders_;
+    void dropFinishedLoaders();
 };
 
 } // namespace gw

@@ -3,7 +3,7 @@
 // document; a document may carry values outside the named ones.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,8 @@
 // Names of the sources and states, and the scene description of the records.
 #include "sdk/mediation/AdSequence.h"
 
+#include "platform/core/Reflection.h"
+
 namespace gw {
 
 namespace {

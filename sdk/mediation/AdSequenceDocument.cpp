@@ -1,6 +1,8 @@
 // Writing and reading the ad-sequence document.
 #include "sdk/mediation/AdSequenceDocument.h"
 
+#include "platform/core/Reflection.h"
+
 #include <nlohmann/json.hpp>
 
 #include <limits>

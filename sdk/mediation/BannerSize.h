@@ -1,7 +1,7 @@
 // The mediator's banner size setting and the store an Android build targets.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 
 #include <cstdint>
 

@@ -2,6 +2,7 @@
 #include "sdk/mediation/JsonGenerator.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "sdk/mediation/AdSequenceDocument.h"
 
 namespace gw {

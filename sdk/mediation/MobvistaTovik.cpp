@@ -32,12 +32,7 @@ void MobvistaTovik::mvLog(const std::string& text) {
 
 void MobvistaTovik::attachHandlers() {
     MobvistaClient& c = *client_;
-    std::weak_ptr<int> alive = alive_;
-    auto guard = [alive](auto f) {
-        return [alive, f](auto&&... args) {
-            if (alive.lock()) f(args...);
-        };
-    };
+    auto guard = [this](auto f) { return alive_.guard(f); };
     c.onInterstitialLoadedEvent += guard([this] {
         mvLog("onInterstitialLoadedEvent");
         MobvistaInterstitialLoaded = true;

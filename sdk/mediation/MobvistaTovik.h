@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/ads/AdClients.h"
+#include "platform/core/AliveToken.h"
 
 #include <memory>
 #include <string>
@@ -49,7 +50,7 @@ private:
     std::string debugApiKey_;
     std::string InterstitialID;
     std::string RewardUnitID;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    AliveToken alive_;
 };
 
 } // namespace gw

@@ -3,15 +3,14 @@
 #include "sdk/mediation/TovikSdk.h"
 
 #include "platform/ads/AdNetworks.h"
+#include "platform/core/App.h"
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "platform/net/Net.h"
 #include "sdk/common/RunServices.h"
 #include "sdk/mediation/AdSequenceDocument.h"
 #include "sdk/promo/CrossPromo.h"
 #include "sdk/settings/TovikSettings.h"
-
-#include <chrono>
-#include <ctime>
 
 namespace gw {
 
@@ -286,10 +285,7 @@ void TovikSdk::LogScreen(std::string title) { ctx().get<AdNetworks>().analytics(
 void TovikSdk::SetGenderAge(AnalyticsGender gender, int age) {
     Analytics& analytics = ctx().get<AdNetworks>().analytics();
     analytics.setUserGender(gender);
-    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
-    analytics.setUserBirthYear(local.tm_year + 1900 - age);
+    analytics.setUserBirthYear(ctx().app().localYear() - age);
 }
 
 // ------------------------------------------------------------ description

@@ -4,7 +4,8 @@
 // their two fall-backs.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/AliveToken.h"
+#include "platform/core/ComponentDecl.h"
 #include "platform/core/Routine.h"
 #include "sdk/mediation/AdMob.h"
 #include "sdk/mediation/AdSequence.h"
@@ -144,7 +145,7 @@ private:
     std::unique_ptr<MobvistaTovik> mobvista;
     AllGamesData Gameslist;
     AdNetwork currNetwork = AdNetwork::EMPTY;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    AliveToken alive_;
 };
 
 } // namespace gw

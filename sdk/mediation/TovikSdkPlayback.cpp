@@ -101,10 +101,7 @@ bool TovikSdk::ShowKinoraRewardedAd() {
     KinoraClient& kinora = ctx().get<AdNetworks>().kinora();
     bool shown = false;
     if (kinora.isReady(kinoraRewarded)) {
-        std::weak_ptr<int> alive = alive_;
-        kinora.show(kinoraRewarded, [this, alive](KinoraShowResult r) {
-            if (alive.lock()) HandleShowResult(r);
-        });
+        kinora.show(kinoraRewarded, alive_.guard([this](KinoraShowResult r) { HandleShowResult(r); }));
         shown = true;
     }
     info("Kinora ID: " + kinoraAdsID);

@@ -2,6 +2,7 @@
 #include "sdk/native/AdmobNativeAdvancedLoader.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/SpriteSizes.h"
 #include "sdk/mediation/TovikSdk.h"

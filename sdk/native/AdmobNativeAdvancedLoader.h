@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/ads/AdClients.h"
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 #include "platform/ui/Widgets.h"
 
 #include <memory>

@@ -65,4 +65,19 @@ std::string cutToUnits(const std::string& utf8, std::size_t units) {
     return out + "...";
 }
 
+std::string validUtf8(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t cp = 0;
+        const std::size_t n = sequenceAt(text, i, cp);
+        if (n)
+            out.append(text, i, n);
+        else
+            out += replacement;
+        i += n ? n : 1;
+    }
+    return out;
+}
+
 } // namespace gw

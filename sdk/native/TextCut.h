@@ -18,4 +18,8 @@ std::size_t utf16Length(const std::string& utf8);
 // that are not valid UTF-8 become U+FFFD, so the result is always valid.
 std::string cutToUnits(const std::string& utf8, std::size_t units);
 
+// The text with every byte that does not begin a valid UTF-8 sequence made
+// U+FFFD (one each); a valid text is returned unchanged.
+std::string validUtf8(const std::string& text);
+
 } // namespace gw

@@ -3,6 +3,7 @@
 #include "sdk/promo/CrossPromo.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "sdk/common/RunServices.h"
 #include "sdk/promo/StoreLink.h"
 #include "sdk/settings/TovikSettings.h"
@@ -36,6 +37,12 @@ void CrossPromo::awake() {
 }
 
 void CrossPromo::start() { startRoutine(fetchFeed()); }
+
+bool CrossPromo::onScreen() const {
+    const Canvas* c = thisCanv.get();
+    const auto* group = gameObject().getComponent<CanvasGroup>();
+    return c && c->enabled() && gameObject().activeInHierarchy() && group && group->alpha > 0;
+}
 
 void CrossPromo::setAlpha(float alpha) {
     if (auto* group = gameObject().getComponent<CanvasGroup>()) group->alpha = alpha;
@@ -77,6 +84,7 @@ Routine CrossPromo::setThumb() {
         std::shared_ptr<WebRequest> r = w->lock();
         return !r || r->isDone();
     });
+    if (std::shared_ptr<WebRequest> done = request.lock()) tellPictureFailure(*done);
 }
 
 void CrossPromo::requestTovikAds() { startRoutine(fetchFeed()); }

@@ -15,6 +15,9 @@ namespace gw {
 class CrossPromo : public PromoFeedReader {
 public:
     static constexpr const char* FeedPath = "/varuzurudivize/ts_android_interstitial.xml";
+    // Its lines, as the feed check quotes them.
+    static constexpr const char* ErrorPrefix = "Tovik Interstitial ERROR: ";
+    static constexpr const char* SelfMatchLine = "name matched intersitial";
 
     Ref<Text> txtTitle;
     Ref<RawImage> imgPromo512;
@@ -34,6 +37,8 @@ public:
     void closePromoGame();
 
     bool ready() const { return network; }
+    // Whether the interstitial is on screen now (shown, not yet closed).
+    bool onScreen() const;
     const WebRequest* picture() const { return www.get(); }
     std::weak_ptr<const WebRequest> pictureRequest() const { return www; }
     Canvas* canvas() const { return thisCanv.get(); }
@@ -43,8 +48,8 @@ public:
 protected:
     void prepareFetch() override;
     void completeFetch() override { network = true; }
-    std::string errorPrefix() const override { return "Tovik Interstitial ERROR: "; }
-    std::string selfMatchLine() const override { return "name matched intersitial"; }
+    std::string errorPrefix() const override { return ErrorPrefix; }
+    std::string selfMatchLine() const override { return SelfMatchLine; }
     std::string readerName() const override { return "Tovik Interstitial"; }
     double& pickGame() override;
     void onPicked() override { startRoutine(setThumb()); }

@@ -51,18 +51,18 @@ struct FeedProcessing : FeedWalkEvents {
     explicit FeedProcessing(PromoFeedReader& reader) : r(reader) {}
 
     bool formatError(const FeedFault& fault) {
-        r.ctx().log().error(r.errorPrefix() + "bad feed: " + fault.what);
+        r.ctx().log().error(r.errorPrefix() + PromoFeedReader::BadFeed + fault.what);
         return false;
     }
 
-    void otherApp(const pugi::xml_node&) override {
+    void otherApp(const XmlElement&) override {
         if (r.walk() == PromoFeedReader::Walk::Rotation) {
             pickedOther = true;
             r.onPicked();
         } else
             r.onScanned(false, {});
     }
-    void thisApp(const pugi::xml_node&) override {
+    void thisApp(const XmlElement&) override {
         r.ctx().log().info(r.selfMatchLine());
         // Rotation: this app itself; fetching again moves on to the next entry
         // (after a pause once a whole round has been this app).
@@ -71,11 +71,11 @@ struct FeedProcessing : FeedWalkEvents {
             r.fetchAfterSelfMatch();
         }
     }
-    void adsValue(const pugi::xml_node&, const std::string& text) override { r.onScanned(true, text); }
+    void adsValue(const XmlElement&, const std::string& text) override { r.onScanned(true, text); }
 
     bool processGamesCount(const pugi::xpath_node_set& nodes) {
         FeedFault fault;
-        return walkFeedCount(nodes, r.countAds, fault) || formatError(fault);
+        return walkFeedCount(xmlElements(nodes), r.countAds, fault) || formatError(fault);
     }
 
     bool processGames(const pugi::xpath_node_set& nodes) {
@@ -83,8 +83,8 @@ struct FeedProcessing : FeedWalkEvents {
         FeedValues values{r.promoText, r.thumbURL, r.link};
         const std::string& app = r.ctx().app().applicationIdentifier();
         const bool ok = r.walk() == PromoFeedReader::Walk::Rotation
-                            ? walkFeedRotation(nodes, r.pickGame(), r.countAds, app, values, *this, fault)
-                            : walkFeedScan(nodes, r.pickGame(), r.countAds, app, values, *this, fault);
+                            ? walkFeedRotation(xmlElements(nodes), r.pickGame(), r.countAds, app, values, *this, fault)
+                            : walkFeedScan(xmlElements(nodes), r.pickGame(), r.countAds, app, values, *this, fault);
         // A pass that picked another game (also one that then ends at a
         // format error), or found no entry for its pick, ends a series of
         // self-matches.
@@ -92,6 +92,11 @@ struct FeedProcessing : FeedWalkEvents {
         return ok || formatError(fault);
     }
 };
+
+void PromoFeedReader::tellPictureFailure(const WebRequest& picture) {
+    if (picture.isDone() && !picture.error().empty() && !picture.errorLogged())
+        ctx().log().error(errorPrefix() + "picture: " + picture.error());
+}
 
 double PromoFeedReader::selfMatchPause(int rounds) {
     double pause = firstSelfMatchPause;

@@ -6,8 +6,9 @@
 // its preparation, completion, texts and what it does with a pick.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 #include "platform/core/Routine.h"
+#include "platform/net/WebRequest.h"
 
 #include <string>
 
@@ -56,6 +57,8 @@ public:
     // Reading a feed `id`: a 16-bit signed integer with an optional sign and
     // optional white space around it.
     static bool parseFeedId(const std::string& text, int& out);
+    // What follows a reader's error prefix when a feed has a format error.
+    static constexpr const char* BadFeed = "bad feed: ";
 
     // A fetch, or its pause, cut short by the object's deactivation (a menu
     // panel hidden) starts again when the object is active again.
@@ -86,6 +89,10 @@ protected:
 
     // Whether `text` holds the application identifier (never for an empty one).
     bool containsThisApp(const std::string& text) const;
+    // A picture download that ended in failure is told once, in the reader's
+    // words (a feed's failure reads "PREFIX" + why, a picture's "PREFIX
+    // picture: " + why), unless its failure was already told.
+    void tellPictureFailure(const WebRequest& picture);
 
 private:
     friend struct FeedProcessing;

@@ -3,6 +3,7 @@
 #include "sdk/promo/PromoIcon2.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "sdk/common/RunServices.h"
 #include "sdk/promo/StoreLink.h"
 #include "sdk/settings/TovikSettings.h"
@@ -71,6 +72,7 @@ Routine PromoIcon2::waitForThumb() {
     });
     std::shared_ptr<WebRequest> done = request.lock();
     if (done == thumb_) thumbWaiting_ = false;
+    if (done) tellPictureFailure(*done);
     // A failed download never reaches full progress: the icon stays hidden.
     if (!done || done->progress() != 1.0f) co_return;
     if (RawImage* image = promoImage.get()) image->texture = done->sharedTexture();
@@ -94,7 +96,7 @@ void PromoIcon2::onEnable() {
 
 void PromoIcon2::goPromoGame() {
     if (link.empty() || containsThisApp(link))
-        ctx().log().info("Tovik icon: no other game picked yet, nothing to open; fetching the feed again");
+        ctx().log().info(NothingToOpenLine);
     else
         openPromoLink(ctx(), link);
     startRoutine(fetchFeed());

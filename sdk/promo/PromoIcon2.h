@@ -15,6 +15,11 @@ class PromoIcon2 : public PromoFeedReader {
 public:
     static constexpr const char* AndroidFeedPath = "/varuzurudivize/ts_android_icon2.xml";
     static constexpr const char* IOSFeedPath = "/varuzurudivize/ts_ios_icon2.xml";
+    // Its lines, as the feed check quotes them.
+    static constexpr const char* ErrorPrefix = "Tovik icon ERROR: ";
+    static constexpr const char* SelfMatchLine = "tovik icon name matched";
+    static constexpr const char* NothingToOpenLine =
+        "Tovik icon: no other game picked yet, nothing to open; fetching the feed again";
 
     Ref<RawImage> promoImage;
 
@@ -45,8 +50,8 @@ public:
 
 protected:
     void prepareFetch() override { show(false); }
-    std::string errorPrefix() const override { return "Tovik icon ERROR: "; }
-    std::string selfMatchLine() const override { return "tovik icon name matched"; }
+    std::string errorPrefix() const override { return ErrorPrefix; }
+    std::string selfMatchLine() const override { return SelfMatchLine; }
     std::string readerName() const override { return "Tovik icon"; }
     double& pickGame() override;
     void onPicked() override;

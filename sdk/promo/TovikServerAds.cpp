@@ -3,6 +3,7 @@
 #include "sdk/promo/TovikServerAds.h"
 
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "sdk/settings/TovikSettings.h"
 
 namespace gw {

@@ -2,7 +2,7 @@
 // it, but reading it back (console `get`, scene dumps) yields a mask.
 #pragma once
 
-#include "platform/core/Reflection.h"
+#include "platform/core/ComponentDecl.h"
 
 #include <string>
 

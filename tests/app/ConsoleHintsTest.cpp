@@ -61,16 +61,36 @@ TEST(ConsoleHints, SlipsOfAScriptGetTheMeantNameOrANote) {
          "console error: line 3: reference \"@Level1/Progress\" does not resolve: \"Level1\" has no child \"Progress\" "
          "(did you mean \"@Level1/HUD/Progress\"?)\n"},
         {"fields DigSpot", "console error: line 3: \"DigSpot\" is a template, not a component type: an object uses it "
-                           "with \"template\": \"DigSpot\"\n"},
+                           "with \"template\": \"DigSpot\" (`parts DigSpot` lists its parts)\n"},
+        {"fields GameObject",
+         "console error: line 3: GameObject is no component type: every object answers GameObject.name, "
+         "GameObject.tag and GameObject.activeSelf (get and set) and GameObject.SetActive (call, with true or "
+         "false)\n"},
+        {"fields Transform", "console error: line 3: Transform is no component type: every object answers "
+                             "Transform.localPosition, Transform.localEulerAngles, Transform.localScale and "
+                             "Transform.position (get and set)\n"},
         {"press Level1/HUD/btnDig", "console error: line 3: Level1/HUD/btnDig cannot be pressed: it is inactive\n"},
         {"contac stay Level1/Player Level1/Special", "console error: line 3: unknown command \"contac\" (did you mean "
                                                      "\"contact\"?)\n"},
+        {"set Level1/Special GameObject.tag \"ground\"", ""},
+        {"contact stay Level1/Player Level1/Special",
+         "console note: line 3: DigGround.Tag is \"Ground\", and Level1/Special is tagged \"ground\"; it answers only "
+         "objects tagged \"Ground\"\n"},
+        {"set Level1/Special GameObject.tag \"Ground\"", ""},
     };
     for (const Case& c : cases) {
         err.str("");
         console.runLine(c.line, 3);
         EXPECT_EQ(err.str(), c.says) << c.line;
     }
+    // A walk to an object the player is not shown is a note, also when the walk then fails.
+    err.str("");
+    console.runLine("walkto Level1/Truck 0.2", 4);
+    EXPECT_EQ(err.str().rfind("console note: line 4: Level1/Truck is inactive: the walk goes to a place the player is "
+                              "not shown\nconsole error: line 4: walkto Level1/Truck: not there after 0.2 s",
+                              0),
+              0u)
+        << err.str();
     std::filesystem::remove(prefs);
 }
 

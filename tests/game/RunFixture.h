@@ -46,6 +46,7 @@ struct RunFixture : ::testing::Test {
         ctx.reset();
         RunConfig c;
         c.contentDir = contentDir;
+        c.contentPath = {std::string(GW_SOURCE_DIR) + "/sdk/content"};
         c.prefsPath = prefsFile;
         fillAppSettings(settings, c.app);
         ctx = std::make_unique<Context>(c, log);

@@ -8,7 +8,11 @@
 # loopback port; "{{BASE}}" in the flags stands for its base URL, and the
 # base URL in the output is written back as "{{BASE}}" before comparing.
 set -u
-bin=${1:?usage: run-scenario.sh GROUNDWORK SCENARIO.txt [STUDIO-SERVER]}
+# With --by-hand first, the flags line is left to the program, as when a
+# person runs the script by hand: the output must be the same.
+byHand=
+[ "${1:-}" = --by-hand ] && byHand=1 && shift
+bin=${1:?usage: run-scenario.sh [--by-hand] GROUNDWORK SCENARIO.txt [STUDIO-SERVER]}
 script=${2:?usage: run-scenario.sh GROUNDWORK SCENARIO.txt [STUDIO-SERVER]}
 server=${3:-}
 expected=${script%.txt}.out
@@ -36,7 +40,7 @@ fi
 flags=()
 line=$(sed -n 's/^# flags: //p' "$script" | head -n 1)
 line=${line//\{\{BASE\}\}/$base}
-[ -n "$line" ] && eval "flags=($line)"
+[ -n "$line" ] && [ -z "$byHand" ] && eval "flags=($line)"
 "$bin" --headless --fresh --prefs "$work/prefs.json" "${flags[@]}" --script "$script" >"$work/out" 2>"$work/err"
 status=$?
 if [ -n "$base" ]; then

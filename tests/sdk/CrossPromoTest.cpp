@@ -160,6 +160,17 @@ TEST(CrossPromoFeed, InterstitialStatesShowAcceptAndClose) {
     EXPECT_FALSE(canvas->enabled());
 }
 
+// A picture whose transfer fails is one line in the interstitial's words.
+TEST(CrossPromoFeed, APictureWhoseTransferFailsIsOneLine) {
+    ServedFolder site;
+    ASSERT_TRUE(site.running());
+    site.write(feedPath, feed({"1"}, {{"1", "Gone", site.url("/gone.png"), "https://a.example/x"}}));
+    PromoRun p(site);
+    ASSERT_TRUE(p.waitPick("Gone"));
+    p.run.frame();
+    EXPECT_EQ(p.run.errors(), std::vector<std::string>{"Tovik Interstitial ERROR: picture: HTTP 404"});
+}
+
 TEST(CrossPromoFeed, EveryFetchRaisesTheCanvasAboveAllOthers) {
     ServedFolder site;
     ASSERT_TRUE(site.running());
@@ -264,6 +275,14 @@ TEST(CrossPromoFeed, HostileFeedsEndTheRunWithALineAndChangeNothingElse) {
         {"declared entities, unused",
          "<!DOCTYPE games [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;\">]><games><count id=\"2\"/></games>", false,
          "is not XML: a document type that declares an entity", 3},
+        {"an entity after a comment and a string",
+         "<!DOCTYPE games [<!-- x --><!ATTLIST games v CDATA \"<!--\"><!ENTITY n \"2\">]><games/>", false,
+         "is not XML: a document type that declares an entity", 3},
+        {"entity only named in a comment",
+         "<!DOCTYPE games [<!-- no <!ENTITY here --><?pi <!ENTITY?>]><games><count id=\"4\"/></games>", true, "", 4},
+        {"entity only named in a string",
+         "<!DOCTYPE games [<!ATTLIST games note CDATA '<!ENTITY x \"y\">'>]><games><count id=\"4\"/></games>", true, "",
+         4},
         {"two ids", "<games><count id=\"2\" id=\"4\"/></games>", false, "is not XML: an element with two attributes",
          3},
         {"'<' in an attribute", "<games><count id=\"<2\"/></games>", false, "is not XML: '<' in an attribute value", 3},

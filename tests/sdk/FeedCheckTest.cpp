@@ -2,7 +2,7 @@
 // feed: the interstitial and the icon pick what checkFeed says they pick,
 // fetch after fetch, and the icon's accept opens what the check says it
 // opens; the ads switch ends with the check's verdict.
-#include "sdk/promo/FeedCheck.h"
+#include "sdk/devtools/FeedCheck.h"
 #include "SdkRun.h"
 #include "ServedFolder.h"
 

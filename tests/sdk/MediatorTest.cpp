@@ -1,11 +1,10 @@
 // Mediator set-up: the single instance, initialization of ids, links and
 // networks, the banner, the interstitial state, debug ids, and the secret key.
 #include "SdkRun.h"
+#include "platform/core/Reflection.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <ctime>
 
 namespace gw::test {
 namespace {
@@ -304,14 +303,12 @@ TEST(Mediator, AnalyticsHelpers) {
     SdkRun run;
     TovikSdk* sdk = run.addMediator();
     run.calls();
+    run.ctx->app().fixLocalYear(2031);
     sdk->LogScreen("MainMenu");
     sdk->SetGenderAge(AnalyticsGender::Female, 28);
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
     EXPECT_THAT(run.calls(),
                 ElementsAre("adcall: analytics event LogEvent MainMenu", "adcall: analytics user SetUserGender Female",
-                            "adcall: analytics user SetUserBirthYear " + std::to_string(local.tm_year + 1900 - 28)));
+                            "adcall: analytics user SetUserBirthYear 2003"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // the simulated network's thread crossing to the frame loop (run this program
 // under ThreadSanitizer: the tsan preset).
 #include "SdkRun.h"
+#include "ServedFolder.h"
 
 #include "platform/ui/SpriteCache.h"
 #include "platform/ui/SpriteSizes.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 namespace gw::test {
@@ -488,6 +490,104 @@ TEST(NativeSimulated, AnAdBuiltOnTheNetworksThreadArrivesWholeInTheFrameLoop) {
     p.loader->gameObject().SetActive(false);
     ASSERT_TRUE(run.until([&] { return sdk->NativeAppInstallAdReady; }));
     EXPECT_NE(sdk->appInstallAdStorage.AppInstallHeadLineText, firstHeadline) << "the next sample";
+}
+
+// Bytes that are not UTF-8 from the network (a lone surrogate, a stray
+// continuation byte, a truncated sequence) become U+FFFD where the SDK takes
+// the ad, so the captured record and every widget hold valid text, cut or not.
+TEST(NativeCapture, TextsThatAreNotUtf8ArriveAsReplacementCharacters) {
+    SdkRun run;
+    TovikSdk* sdk = run.addMediator();
+    Presenter p = addPresenter(run);
+    run.frame();
+    const std::string fffd = "\xEF\xBF\xBD";
+    auto ad = std::make_shared<NativeAppInstallAd>();
+    ad->headline = "Crane \xED\xA0\x80 Boss";
+    ad->body = "\x80ok";
+    ad->price = "9\xE2\x82";
+    ad->store = "Play\xFF";
+    ad->callToAction = "Get \xF0\x9F\x98\x80";
+    std::string why;
+    ASSERT_TRUE(run.ctx->get<AdNetworks>().deliverNative(ad, why)) << why;
+    run.frame();
+    run.frame();
+    const AdmobNativeAdvancedLoader& l = *p.loader;
+    ASSERT_TRUE(p.appInstall->activeSelf());
+    EXPECT_EQ(l.AppInstallHeadLineText->text, "Crane " + fffd + fffd + fffd + " Boss");
+    EXPECT_EQ(l.AppInstallBodyText->text, fffd + "ok");
+    EXPECT_EQ(l.AppInstallPrice->text, "9" + fffd + fffd);
+    EXPECT_EQ(l.AppInstallStore->text, "Play" + fffd);
+    EXPECT_EQ(l.AppInstallCallToAction->text, "Get \xF0\x9F\x98\x80") << "valid text stays as it is";
+    EXPECT_EQ(sdk->appInstallAdStorage.AppInstallHeadLineText, "Crane " + fffd + fffd + fffd + " Boss");
+
+    auto content = std::make_shared<NativeContentAd>();
+    content->headline = "\xC0\xAF";
+    content->advertiser = "Tovik\xFE";
+    content->body = "fine";
+    ASSERT_TRUE(run.ctx->get<AdNetworks>().deliverNative(content, why)) << why;
+    run.frame();
+    EXPECT_EQ(sdk->contentAdStorage.HeadlineText, fffd + fffd);
+    EXPECT_EQ(sdk->contentAdStorage.AdvertiserText, "Tovik" + fffd);
+    EXPECT_EQ(sdk->nativecontentadtemp->advertiser, "Tovik" + fffd);
+}
+
+// The console's manual client takes a native ad's texts and picture
+// addresses: the texts arrive as given, each picture once it is fetched (one
+// that cannot be is left out, after a line).
+TEST(NativeCapture, AnAdWithGivenTextsAndPictureAddressesArrivesWithThem) {
+    ServedFolder site;
+    ASSERT_TRUE(site.running()) << site.failure();
+    std::ifstream png(std::string(GW_SOURCE_DIR) + "/content/studio-web/varuzurudivize/thumbs/crane.png",
+                      std::ios::binary);
+    site.write("crane.png", std::string(std::istreambuf_iterator<char>(png), {}));
+    SdkRun run;
+    TovikSdk* sdk = run.addMediator();
+    run.frame();
+    run.lines();
+    const std::string record = "{\"headline\": \"Save <50% today> only\", \"store\": \"\", \"images\": [\"" +
+                               site.url("/crane.png") + "\", \"" + site.url("/none.png") + "\"], \"icon\": \"" +
+                               site.url("/crane.png") + "\"}";
+    std::string why;
+    ASSERT_TRUE(runAdCommand(*run.ctx, {"admob", "native", "appinstall", record}, why)) << why;
+    ASSERT_TRUE(run.until([&] { return sdk->NativeAppInstallAdReady; }));
+    const AppInstallThings& parts = sdk->appInstallAdStorage;
+    EXPECT_EQ(parts.AppInstallHeadLineText, "Save <50% today> only");
+    EXPECT_EQ(parts.AppInstallStore, "");
+    EXPECT_THAT(parts.AppInstallBodyText, ::testing::StartsWith("Build skyscrapers"))
+        << "what is not given is the sample's";
+    ASSERT_EQ(parts.AllTextures.size(), 2u);
+    ASSERT_NE(parts.AllTextures[0], nullptr);
+    EXPECT_GT(parts.AllTextures[0]->width, 0);
+    EXPECT_EQ(parts.AllTextures[1], nullptr);
+    ASSERT_NE(parts.AppInstallIcon, nullptr);
+    EXPECT_THAT(run.errors(), Contains(::testing::StartsWith("admob native: picture " + site.url("/none.png"))));
+}
+
+// Nothing cancels an earlier request: ten requests that all fill give ten
+// ads, however many are under way at once; a loader that is done (or has
+// waited past its bound) is let go.
+TEST(NativeSimulated, EveryRequestThatFillsDeliversItsAd) {
+    TovikSettings settings = testSettings();
+    settings.ads = AdsMode::Sim;
+    settings.simAds.fillRate = 1;
+    settings.simAds.loadLatency = 0.2;
+    settings.simAds.seed = 7;
+    SdkRun run(settings);
+    TovikSdk* sdk = run.addMediator();
+    run.frame();
+    run.lines();
+    // Set-up made one request already; ten more.
+    for (int i = 0; i < 10; ++i) sdk->RequestNativeAdvanced();
+    auto loaded = [&] {
+        int n = 0;
+        for (const auto& l : run.lines()) n += l == "App install ad loaded.";
+        return n;
+    };
+    int arrived = 0;
+    ASSERT_TRUE(run.until([&] { return (arrived += loaded()) >= 11; })) << arrived << " of 11 arrived";
+    // One more request lets the finished loaders go.
+    sdk->RequestNativeAdvanced();
+    EXPECT_EQ(sdk->adMob->pendingNativeLoaders(), 1u);
 }
 
 } // namespace

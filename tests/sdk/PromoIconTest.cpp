@@ -245,6 +245,37 @@ TEST(PromoIcon, APictureThatDoesNotDecodeLeavesTheIconHidden) {
     }
 }
 
+// A picture whose transfer fails is one line in the icon's words (a picture
+// that does not decode is told once too, above), and the icon stays hidden.
+TEST(PromoIcon, APictureWhoseTransferFailsIsOneLineInTheIconsWords) {
+    ServedFolder site({"--redirect", "/local.png=file:///etc/passwd", "--redirect", "/loop.png=/loop.png", "--redirect",
+                       "/away.png=http://127.0.0.2:9/x.png"});
+    ASSERT_TRUE(site.running()) << site.failure();
+    struct Case {
+        std::string picture, says;
+    } cases[] = {{site.url("/missing.png"), "HTTP 404"},
+                 {site.url("/local.png"), "redirected to an unsupported URL"},
+                 {site.url("/loop.png"), "too many redirects"},
+                 {site.url("/away.png"), "cannot connect to 127.0.0.2:9"},
+                 {"ftp://127.0.0.1/x.png", "ftp://127.0.0.1/x.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        site.write(iconFeed, feed({"1"}, {{"1", "Broken", c.picture, storeLink("com.b")}}));
+        IconRun p(site.url(""));
+        ASSERT_TRUE(p.run.until([&] {
+            auto r = p.icon->pictureRequest().lock();
+            return r && r->isDone();
+        }));
+        p.run.frame();
+        p.run.frame();
+        EXPECT_FALSE(p.icon->shown());
+        auto errors = p.run.errors();
+        ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[0]);
+        EXPECT_THAT(errors[0], ::testing::StartsWith("Tovik icon ERROR: picture: "));
+        EXPECT_THAT(errors[0], HasSubstr(c.says));
+    }
+}
+
 TEST(PromoIcon, BadFeedsEndTheFetchWithALineAndTheIconStaysHidden) {
     FeedServer server;
     const std::string path = "/" + iconFeed;

@@ -66,6 +66,7 @@ struct SdkRun {
     explicit SdkRun(TovikSettings settings = testSettings()) {
         RunConfig config;
         config.contentDir = GW_SOURCE_DIR "/content";
+        config.contentPath = {GW_SOURCE_DIR "/sdk/content"};
         fillAppSettings(settings, config.app);
         ctx = std::make_unique<Context>(config, log);
         installSettings(*ctx, settings);

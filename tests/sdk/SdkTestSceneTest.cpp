@@ -17,7 +17,8 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-const std::string scenes = GW_SOURCE_DIR "/content/scenes/";
+const std::string gameScenes = GW_SOURCE_DIR "/content/scenes/";
+const std::string sdkScenes = GW_SOURCE_DIR "/sdk/content/scenes/";
 
 // The run's lines without the bench icon's failed feed request, which ends at
 // a frame of its own (nothing serves the feed here).
@@ -47,10 +48,10 @@ TEST(SdkTestScene, ButtonsPressTheOneMediatorHoweverTheSceneIsReached) {
         SceneManager& manager = run.ctx->get<SceneManager>();
         TovikSdk* first = nullptr;
         if (c.afterFirstScene) {
-            ASSERT_TRUE(manager.loadFirstScene(scenes + "Mediator.json"));
+            ASSERT_TRUE(manager.loadFirstScene(gameScenes + "Mediator.json"));
             first = TovikSdk::Instance(*run.ctx);
             run.frame();
-            ASSERT_TRUE(manager.LoadScene(scenes + "SdkTest.json"));
+            ASSERT_TRUE(manager.LoadScene(sdkScenes + "SdkTest.json"));
         } else {
             ASSERT_TRUE(manager.loadFirstScene("SdkTest"));
         }
@@ -59,7 +60,9 @@ TEST(SdkTestScene, ButtonsPressTheOneMediatorHoweverTheSceneIsReached) {
         EXPECT_EQ(manager.GetActiveScene().name, "SdkTest");
         TovikSdk* sdk = TovikSdk::Instance(*run.ctx);
         ASSERT_NE(sdk, nullptr);
-        if (first) EXPECT_EQ(sdk, first) << "the scene's own copy gave way to the app's mediator";
+        if (first) {
+            EXPECT_EQ(sdk, first) << "the scene's own copy gave way to the app's mediator";
+        }
         EXPECT_THAT(benchLines(run), Contains("SdkTest: mediator set up with " + c.sequences));
         run.calls();
 
@@ -137,7 +140,7 @@ TEST(SdkTestScene, PressesThatCannotRunSayWhy) {
         {[&] { panel->btnMediator("NoSuchOperation"); },
          "SdkTest: TovikSdk.NoSuchOperation: TovikSdk has no operation NoSuchOperation", true},
         {[&] { panel->btnMediator("ShowSequence"); },
-         "SdkTest: TovikSdk.ShowSequence: TovikSdk.ShowSequence needs an argument", true},
+         "SdkTest: TovikSdk.ShowSequence: TovikSdk.ShowSequence needs an argument (int)", true},
         {[&] { panel->btnSequence(3); }, "SdkTest: the mediator has 1 sequences; sequence 3 plays nothing", false},
         {[&] { panel->btnSequence(-1); }, "SdkTest: the mediator has 1 sequences; sequence -1 plays nothing", false},
     });

@@ -2,6 +2,7 @@
 #include "tools/adseq/AdseqTool.h"
 
 #include "platform/core/RefReader.h"
+#include "platform/core/Reflection.h"
 #include "platform/net/Net.h"
 #include "sdk/mediation/AdSequenceDocument.h"
 #include "tools/common/ToolInput.h"

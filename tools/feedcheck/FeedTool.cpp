@@ -3,7 +3,8 @@
 #include "tools/feedcheck/FeedTool.h"
 
 #include "platform/core/Log.h"
-#include "sdk/promo/FeedCheck.h"
+#include "sdk/Tovik.h"
+#include "sdk/devtools/FeedCheck.h"
 #include "sdk/settings/TovikSettings.h"
 #include "tools/common/ToolInput.h"
 
@@ -63,6 +64,9 @@ void printFindings(std::ostream& out, const std::string& file, const std::vector
 }
 
 std::string acceptText(const FeedPickedEntry& e) {
+    if (e.iconOpensNothing)
+        return "accept is refused: " + e.refusal + "; the icon's press opens nothing (\"" +
+               PromoIcon2::NothingToOpenLine + "\")";
     if (!e.refusal.empty()) return "accept is refused: " + e.refusal;
     switch (e.linkKind) {
     case StoreLinkTarget::Kind::StoreApp: return "accept hands " + e.opens + " to the store app";
@@ -71,10 +75,18 @@ std::string acceptText(const FeedPickedEntry& e) {
     }
 }
 
+// How the readers tell a format error.
+std::string loggedAs() {
+    return std::string("; logged as \"") + CrossPromo::ErrorPrefix + PromoFeedReader::BadFeed + "\" / \"" +
+           PromoIcon2::ErrorPrefix + PromoFeedReader::BadFeed + "\" and that text";
+}
+
 std::string entryText(const FeedPickedEntry& e) {
     std::string at = "entry " + std::to_string(e.index);
     if (e.at.line) at += ", " + place(e.at);
-    if (e.thisApp) return "this app (" + at + "): skipped, the feed is fetched again at once";
+    if (e.thisApp)
+        return "this app (" + at + "): skipped (\"" + CrossPromo::SelfMatchLine + "\", \"" + PromoIcon2::SelfMatchLine +
+               "\"), the feed is fetched again at once";
     return quoted(e.promoText) + " (" + at + "); " + acceptText(e);
 }
 
@@ -85,7 +97,7 @@ void printPick(std::ostream& out, const FeedPick& p) {
             << (i > 0 && !p.entries[i].thisApp ? "; the later entry's values win" : "") << "\n";
     if (p.ended)
         out << (p.entries.empty() ? head : "  pick " + std::to_string(p.pick) + " then: ")
-            << "the fetch ends at a format error (" << place(p.error.at) << "): " << p.error.what << "\n";
+            << "the fetch ends at a format error (" << place(p.error.at) << "): " << p.error.what << loggedAs() << "\n";
 }
 
 void printRotation(std::ostream& out, const FeedCheckResult& r) {
@@ -105,7 +117,7 @@ void printRotation(std::ostream& out, const FeedCheckResult& r) {
             << ": ";
         if (r.emptyPickOutcome.ended)
             out << "the fetch ends at a format error (" << place(r.emptyPickOutcome.error.at)
-                << "): " << r.emptyPickOutcome.error.what << "\n";
+                << "): " << r.emptyPickOutcome.error.what << loggedAs() << "\n";
         else
             out << "no entry: nothing new is picked; the interstitial keeps the previous game, the icon stays "
                    "hidden\n";

@@ -6,6 +6,9 @@
 //   place.wav     a piece knocked into place
 //   click.wav     a button's click
 //   complete.wav  the chime of a finished level
+//   lift.wav      a lift landing on its stop: a clunk, the chains, the motor running down
+//   gameover.wav  three falling tones of a lost level
+//   site.wav      the building site far off, a loop that repeats seamlessly
 // The output is the same on every run.
 #include <algorithm>
 #include <cmath>
@@ -45,11 +48,12 @@ std::vector<double> render(double seconds, const std::function<double(double t)>
     return out;
 }
 
-// Scales to `peak` and gives the start and end a few milliseconds of fade.
-void finish(std::vector<double>& s, double peak) {
+// Scales to `peak` and gives the start and end a few milliseconds of fade
+// (not a loop's: its end runs on into its start).
+void finish(std::vector<double>& s, double peak, bool loop) {
     double max = 1e-9;
     for (double v : s) max = std::max(max, std::abs(v));
-    std::size_t fade = std::min<std::size_t>(s.size() / 2, kRate / 200);
+    std::size_t fade = loop ? 0 : std::min<std::size_t>(s.size() / 2, kRate / 200);
     for (std::size_t i = 0; i < s.size(); ++i) {
         double g = peak / max;
         if (i < fade) g *= double(i) / fade;
@@ -139,26 +143,78 @@ std::vector<double> complete() {
     });
 }
 
+std::vector<double> lift() {
+    Noise n(31);
+    LowPass rattle(1200), hum(300);
+    return render(0.6, [&](double t) {
+        // The clunk of the platform landing on its stop, then the chains settling
+        // and the motor running down.
+        double clunk = std::exp(-t * 28) * (std::sin(2 * kPi * 92 * t) + 0.5 * std::sin(2 * kPi * 251 * t));
+        double chains = rattle(n.next()) * std::exp(-t * 9) * (0.6 + 0.4 * std::sin(2 * kPi * 23 * t));
+        double motor = std::sin(2 * kPi * (120 * t - 70 * t * t)) * std::exp(-t * 5) * 0.25 + hum(n.next()) * 0.6;
+        return 1.3 * clunk + 1.4 * chains + motor * std::exp(-t * 4);
+    });
+}
+
+std::vector<double> gameover() {
+    // G4, E4, C4 falling, soft square-ish tones.
+    const double notes[] = {392.0, 329.63, 261.63};
+    return render(1.5, [&](double t) {
+        double v = 0;
+        for (int k = 0; k < 3; ++k) {
+            double u = t - k * 0.28;
+            if (u < 0) continue;
+            double f = notes[k] * (1 - 0.02 * u), e = std::exp(-u * (k == 2 ? 1.8 : 4.0));
+            v += e * (std::sin(2 * kPi * f * u) + 0.3 * std::sin(2 * kPi * 3 * f * u) +
+                      0.12 * std::sin(2 * kPi * 5 * f * u));
+        }
+        return v;
+    });
+}
+
+// Wind-like filtered noise with now and then a far knock. The last second is
+// cross-faded into the start, so the loop has no seam.
+std::vector<double> site() {
+    const double seconds = 8, fade = 1;
+    Noise n(41), knocks(43);
+    LowPass wind(300), slow(0.4);
+    double knock = 0, knockFreq = 300;
+    std::vector<double> s = render(seconds + fade, [&](double t) {
+        double w = wind(n.next()) * (0.7 + 3 * std::abs(slow(n.next())));
+        if (knocks.next() > 0.99993) knock = 1, knockFreq = 180 + 140 * (knocks.next() + 1);
+        double k = knock * std::sin(2 * kPi * knockFreq * t);
+        knock *= 0.9985;
+        return w + 0.25 * k;
+    });
+    std::size_t loop = std::size_t(seconds * kRate), over = s.size() - loop;
+    for (std::size_t i = 0; i < over; ++i) {
+        double a = double(i) / over;
+        s[i] = s[i] * a + s[loop + i] * (1 - a);
+    }
+    s.resize(loop);
+    return s;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::cerr << "usage: groundwork-sound-synth FOLDER   (writes dig, cement, place, click, complete .wav)\n";
+        std::cerr << "usage: groundwork-sound-synth FOLDER   (writes dig, cement, place, click, complete, lift, "
+                     "gameover, site .wav)\n";
         return 2;
     }
     struct Clip {
         const char* name;
         std::vector<double> (*make)();
         double peak;
+        bool loop = false;
     };
-    const Clip clips[] = {{"dig", dig, 0.9},
-                          {"cement", cement, 0.6},
-                          {"place", place, 0.85},
-                          {"click", click, 0.5},
-                          {"complete", complete, 0.7}};
+    const Clip clips[] = {{"dig", dig, 0.9},           {"cement", cement, 0.6},     {"place", place, 0.85},
+                          {"click", click, 0.5},       {"complete", complete, 0.7}, {"lift", lift, 0.7},
+                          {"gameover", gameover, 0.6}, {"site", site, 0.5, true}};
     for (const Clip& c : clips) {
         std::vector<double> s = c.make();
-        finish(s, c.peak);
+        finish(s, c.peak, c.loop);
         std::string path = std::string(argv[1]) + "/" + c.name + ".wav";
         if (!writeWav(path, s)) {
             std::cerr << "groundwork-sound-synth: cannot write " << path << "\n";

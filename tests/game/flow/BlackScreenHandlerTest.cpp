@@ -2,6 +2,7 @@
 // transparent start of resetblack, and a scene without the black image.
 #include "game/flow/BlackScreenHandler.h"
 #include "game/flow/GameManager.h"
+#include "platform/core/Reflection.h"
 #include "tests/game/RunFixture.h"
 
 namespace gw::test {

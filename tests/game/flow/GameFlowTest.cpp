@@ -32,6 +32,7 @@ struct GameFlowTest : ::testing::Test {
     RunConfig config() {
         RunConfig c;
         c.contentDir = std::string(GW_SOURCE_DIR) + "/content";
+        c.contentPath = {std::string(GW_SOURCE_DIR) + "/sdk/content"};
         c.prefsPath = prefsFile;
         return c;
     }

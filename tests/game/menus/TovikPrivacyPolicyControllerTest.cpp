@@ -101,7 +101,9 @@ TEST_F(ConsentTest, AMissingOrBrokenNextSceneFallsBackToTheMenu) {
         frames(2);
         EXPECT_EQ(activeScene(), c.landsOn) << c.build;
         EXPECT_FALSE(errors().empty()) << c.build;
-        if (c.landsOn == "Consent") EXPECT_TRUE(active("Canvas/PrivacyPolicy")) << "never an empty screen";
+        if (c.landsOn == "Consent") {
+            EXPECT_TRUE(active("Canvas/PrivacyPolicy")) << "never an empty screen";
+        }
     }
     ctx.reset();
     fs::remove_all(dir);

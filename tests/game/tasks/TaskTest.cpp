@@ -19,6 +19,7 @@ namespace {
 RunConfig configFor(const std::string& prefsFile) {
     RunConfig c;
     c.contentDir = std::string(GW_SOURCE_DIR) + "/content";
+    c.contentPath = {std::string(GW_SOURCE_DIR) + "/sdk/content"};
     c.prefsPath = prefsFile;
     return c;
 }

@@ -2,6 +2,7 @@
 // slopes, moving platforms, the camera's frame, bad placements, and the same
 // positions from the same input.
 #include "platform/character/CharacterController.h"
+#include "platform/character/MoveInput.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
@@ -175,6 +176,58 @@ TEST_F(CharacterTest, WalksInTheCamerasFrame) {
     walk({0, 1}, 1);
     EXPECT_NEAR(at(c).x, 3, 0.1f);
     EXPECT_NEAR(at(c).z, 0, 0.01f);
+}
+
+// The input that heads for a point is the one the controller walks there by,
+// whatever way the camera looks (the bot and the console steer through it).
+TEST_F(CharacterTest, InputTowardAPointWalksThereInAnyCamerasFrame) {
+    floor();
+    GameObject* cam = make("Camera", {0, 2, -4});
+    for (float yaw : {0.0f, 90.0f, 200.0f, -45.0f}) {
+        SCOPED_TRACE(yaw);
+        cam->transform().localEulerAngles = {20, yaw, 0};
+        auto* c = character({0, 0, 0});
+        c->camera = cam;
+        const Vec3 goal{2, 0, -1.5f};
+        for (int i = 0; i < 200; ++i) {
+            Vec3 from = at(c);
+            ctx.get<Input>().move = moveInputToward(cam, goal.x - from.x, goal.z - from.z, 0.5f);
+            ctx.frame(0.02);
+        }
+        ctx.get<Input>().move = {};
+        EXPECT_NEAR(at(c).x, goal.x, 0.05f);
+        EXPECT_NEAR(at(c).z, goal.z, 0.05f);
+        ctx.destroy(c->gameObject());
+    }
+    Vec2 none = moveInputToward(cam, 0, 0, 1);
+    EXPECT_EQ(none.x, 0);
+    EXPECT_EQ(none.y, 0);
+}
+
+// A walk stalls when, looked at every `patience` seconds, it came less than
+// `gain` closer since the last look; slow but steady progress goes on.
+TEST(WalkProgress, StallsOnlyWhenALookFindsTooLittleGain) {
+    struct Case {
+        const char* what;
+        float metresPerSecond;
+        bool stalls;
+    };
+    for (const Case& c : {Case{"steady", 0.2f, false}, Case{"slow but enough", 0.11f, false},
+                          Case{"creeping", 0.05f, true}, Case{"standing", 0, true}}) {
+        SCOPED_TRACE(c.what);
+        WalkProgress progress(0.5, 0.05f);
+        progress.restart(10, 0);
+        bool stalled = false;
+        double when = 0;
+        for (int frame = 1; frame < 60 && !stalled; ++frame) {
+            when = frame / 20.0;
+            stalled = progress.stalled(10 - c.metresPerSecond * static_cast<float>(when), when);
+        }
+        EXPECT_EQ(stalled, c.stalls);
+        if (c.stalls) {
+            EXPECT_NEAR(when, 0.5, 1e-9) << "the first look finds it";
+        }
+    }
 }
 
 TEST_F(CharacterTest, BadPlacementsAreMendedWithAnErrorLine) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace gw::test {
 GW_COMPONENT(Recorder)
 
@@ -167,6 +169,50 @@ TEST_F(LifecycleTest, ReparentingKeepsTheWorldPose) {
     EXPECT_EQ(scene.roots().back().get(), child);
 }
 
+// A parent scaled to nothing (a dug spot shrinking away) has no inverse: the
+// values read before and after moving a child in and out of it stay finite,
+// and a parent flat along one axis keeps the child's pose along the others.
+TEST_F(LifecycleTest, ReparentingUnderAZeroScaleParentKeepsFiniteValues) {
+    auto finite = [](const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    struct Case {
+        const char* name;
+        Vec3 parentScale;
+    };
+    for (const Case& c : {Case{"all axes", {0, 0, 0}}, Case{"y only", {2, 0, 2}}}) {
+        SCOPED_TRACE(c.name);
+        GameObject* parent = makeObject(ctx, "Spot");
+        parent->transform().localPosition = {4, 0, 2};
+        parent->transform().localEulerAngles = {0, 90, 0};
+        parent->transform().localScale = c.parentScale;
+        GameObject* child = makeObject(ctx, "Dirt", parent);
+        child->transform().localPosition = {1, 0, 0};
+        EXPECT_TRUE(finite(child->transform().lossyScale()));
+        EXPECT_TRUE(finite(child->transform().eulerAngles()));
+
+        child->setParent(nullptr);
+        const Transform& out = child->transform();
+        EXPECT_TRUE(finite(out.localPosition) && finite(out.localEulerAngles) && finite(out.localScale));
+        Vec3 world = out.position();
+        EXPECT_NEAR(world.x, 4, 1e-5);
+        EXPECT_NEAR(world.z, 2 - c.parentScale.x, 1e-5) << "the parent's scale and turn applied to [1,0,0]";
+
+        GameObject* mover = makeObject(ctx, "Mover");
+        mover->transform().localPosition = {5, 3, 2};
+        mover->transform().localScale = {1, 1, 1};
+        mover->setParent(parent);
+        const Transform& in = mover->transform();
+        EXPECT_TRUE(finite(in.localPosition) && finite(in.localEulerAngles) && finite(in.localScale));
+        EXPECT_TRUE(finite(in.position()));
+        mover->transform().setPosition({4, 1, 2});
+        EXPECT_TRUE(finite(in.localPosition));
+        if (c.parentScale.x != 0) {
+            EXPECT_NEAR(in.position().x, 4, 1e-5) << "the axes the parent still has keep the world pose";
+            EXPECT_NEAR(in.position().z, 2, 1e-5);
+            EXPECT_NEAR(in.lossyScale().x, 1, 1e-5);
+        }
+    }
+}
+
 // An object moved under a kept object belongs to the kept scene: unloading
 // the scene it came from must leave it (and its children) whole and usable.
 TEST_F(LifecycleTest, ReparentedObjectsFollowTheirNewParentsScene) {
@@ -185,6 +231,41 @@ TEST_F(LifecycleTest, ReparentedObjectsFollowTheirNewParentsScene) {
     EXPECT_EQ(ctx.findByPath("Moved/Leaf"), leaf);
     GameObject* added = makeObject(ctx, "Added", leaf);
     EXPECT_EQ(added->scene(), &ctx.keptScene());
+}
+
+// Services end tier by tier, whatever order a run first asked for them in: a
+// game-level one still finds the lower-tier store it uses while it ends.
+struct StoreService {
+    static constexpr ServiceTier serviceTier = ServiceTier::State;
+    std::vector<std::string>* ended = nullptr;
+    ~StoreService() { ended->push_back("store"); }
+};
+struct EngineService {
+    static constexpr ServiceTier serviceTier = ServiceTier::Engine;
+    std::vector<std::string>* ended = nullptr;
+    ~EngineService() { ended->push_back("engine"); }
+};
+struct GameService {
+    explicit GameService(Context& ctx) : ctx(ctx) {}
+    Context& ctx;
+    std::vector<std::string>* ended = nullptr;
+    ~GameService() { ended->push_back(ctx.find<StoreService>() ? "game, store still there" : "game, store gone"); }
+};
+
+TEST(ContextServices, EndTierByTierWhateverOrderTheyWereMadeIn) {
+    for (bool storeFirst : {true, false}) {
+        SCOPED_TRACE(storeFirst);
+        std::vector<std::string> ended;
+        {
+            Log log;
+            Context ctx{RunConfig{}, log};
+            if (storeFirst) ctx.get<StoreService>().ended = &ended;
+            ctx.get<GameService>().ended = &ended;
+            ctx.get<EngineService>().ended = &ended;
+            if (!storeFirst) ctx.get<StoreService>().ended = &ended;
+        }
+        EXPECT_EQ(ended, (std::vector<std::string>{"game, store still there", "engine", "store"}));
+    }
 }
 
 TEST_F(LifecycleTest, ContactEndsWithAnExitOnlyWhileBothObjectsStayActive) {

@@ -210,8 +210,10 @@ TEST_F(NetTest, OnlyHttpAndHttpsAreFetched) {
 }
 
 TEST_F(NetTest, RedirectsAreFollowedToHttpOnlyAndBounded) {
+    // Port 9 on 127.0.0.2: nothing listens there.
     test::StudioServerProcess site(siteDir, {"--redirect", "/moved.xml=" + interstitialFeed, "--redirect",
-                                             "/local=file:///etc/passwd", "--redirect", "/loop=/loop"});
+                                             "/local=file:///etc/passwd", "--redirect", "/loop=/loop", "--redirect",
+                                             "/away=http://127.0.0.2:9/x.xml"});
     ASSERT_TRUE(site.running()) << site.failure();
     Net net(handOver, log);
 
@@ -221,6 +223,9 @@ TEST_F(NetTest, RedirectsAreFollowedToHttpOnlyAndBounded) {
 
     expectFailed(*fetch(net, site.url("/local")), "unsupported");
     expectFailed(*fetch(net, site.url("/loop")), "too many redirects");
+    // A failure after a redirect names the host the transfer was sent to.
+    auto away = fetch(net, site.url("/away"));
+    EXPECT_EQ(away->error(), "cannot connect to 127.0.0.2:9 (redirected from " + site.url("/away") + ")");
 }
 
 TEST_F(NetTest, OversizedAnswersEndInErrors) {

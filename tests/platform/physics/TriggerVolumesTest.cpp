@@ -1,6 +1,7 @@
 // Trigger volumes that are switched off report no contacts; objects without
 // colliders are not restricted.
 #include "platform/core/Context.h"
+#include "platform/core/Reflection.h"
 #include "platform/physics/BoxCollider.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -126,7 +128,8 @@ TEST_F(PlayerPrefsTest, AnUnwritableLocationFailsWithAnErrorLineAndKeepsTheValue
 }
 
 // A save killed midway leaves its PATH.tmp.PID behind; the next start removes
-// those of processes that are gone, and leaves a live writer's and other files.
+// every one that no writer holds locked, whatever process now has that id,
+// and leaves a live writer's (locked) and other files.
 TEST_F(PlayerPrefsTest, TemporariesOfInterruptedSavesAreRemovedAtTheNextStart) {
     pid_t dead = ::fork();
     ASSERT_GE(dead, 0);
@@ -140,14 +143,19 @@ TEST_F(PlayerPrefsTest, TemporariesOfInterruptedSavesAreRemovedAtTheNextStart) {
     } cases[] = {
         {"prefs.json.tmp." + std::to_string(dead), false},
         {"prefs.json.tmp." + std::to_string(::getpid()), false},
-        {"prefs.json.tmp.4194304", false}, // above any process id
-        {"prefs.json.tmp." + std::to_string(::getppid()), true},
+        {"prefs.json.tmp.4194304", false},                        // above any process id
+        {"prefs.json.tmp." + std::to_string(::getppid()), false}, // a live process, but not saving
+        {"prefs.json.tmp.1", false},
+        {"prefs.json.tmp.77", true}, // held locked below: a save in progress
         {"prefs.json.tmp.notes", true},
         {"other.json.tmp." + std::to_string(dead), true},
     };
     for (const auto& c : cases) std::ofstream(sub / c.name) << "{\"level\": 9";
+    const int writer = ::open((sub / "prefs.json.tmp.77").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
 
     PlayerPrefs prefs(file, log);
+    ::close(writer);
     EXPECT_EQ(prefs.GetInt("level"), 4);
     for (const auto& c : cases) EXPECT_EQ(fs::exists(sub / c.name), c.kept) << c.name;
     EXPECT_TRUE(log.lines().empty());

@@ -42,7 +42,7 @@ struct AudioMixerTest : ::testing::Test {
 };
 
 TEST_F(AudioMixerTest, EverySynthesisedClipDecodes) {
-    for (const char* name : {"dig", "cement", "place", "click", "complete"}) {
+    for (const char* name : {"dig", "cement", "place", "click", "complete", "lift", "gameover", "site"}) {
         auto clip = mixer.clip(name);
         ASSERT_TRUE(clip) << name;
         EXPECT_GT(clip->size(), std::size_t(AudioMixer::kRate) / 100) << name;
@@ -107,6 +107,38 @@ TEST_F(AudioMixerTest, AClipThatCannotBeHadIsSilentAndToldOnce) {
     mixer.sync(ctx);
     EXPECT_EQ(errors().size(), 1u) << "a clip name is a plain name, never a path";
     EXPECT_EQ(peak(), 0);
+}
+
+// Ten loud clips at once: the sum is held under full scale by lowering the
+// gain, never by cutting the waves flat; one clip alone passes untouched.
+TEST_F(AudioMixerTest, TenVoicesAtOnceStayUnderFullScaleWithoutFlatTops) {
+    AudioSource& alone = source("dig");
+    alone.Play();
+    mixer.sync(ctx);
+    std::vector<float> one(std::size_t(AudioMixer::kRate) * 2, 0.f);
+    mixer.mix(one.data(), AudioMixer::kRate);
+    const std::vector<float>& dig = *mixer.clip("dig");
+    for (std::size_t i = 0; i < 2000; ++i) ASSERT_FLOAT_EQ(one[2 * i], dig[i]) << "a single clip is not limited";
+
+    std::vector<AudioSource*> many;
+    for (const char* name : {"dig", "dig", "place", "place", "complete", "cement", "lift", "gameover", "dig", "place"})
+        many.push_back(&source(name));
+    for (AudioSource* s : many) s->Play();
+    mixer.sync(ctx);
+    const int frames = AudioMixer::kRate;
+    std::vector<float> out(std::size_t(frames) * 2, 0.f);
+    mixer.mix(out.data(), frames);
+    float loudest = 0;
+    int flatRun = 0, longestFlat = 0;
+    for (int i = 1; i < frames; ++i) {
+        float v = out[2 * i];
+        loudest = std::max(loudest, std::abs(v));
+        flatRun = (std::abs(v) > 0.5f && v == out[2 * (i - 1)]) ? flatRun + 1 : 0;
+        longestFlat = std::max(longestFlat, flatRun);
+    }
+    EXPECT_LE(loudest, 0.951f);
+    EXPECT_GT(loudest, 0.5f) << "still loud";
+    EXPECT_LT(longestFlat, 3) << "a clipped wave sits at one value";
 }
 
 } // namespace

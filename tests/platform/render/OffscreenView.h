@@ -30,6 +30,7 @@ public:
         std::string why;
         window = Window::open(s, why);
         if (window) renderer = Renderer::create(std::string(GW_SOURCE_DIR) + "/content", log, why);
+        if (renderer) renderer->addSpriteFolder(std::string(GW_SOURCE_DIR) + "/sdk/content/sprites");
         error = why;
     }
     ~OffscreenView() {
@@ -65,6 +66,7 @@ struct TestRun {
     Context ctx{[] {
                     RunConfig c;
                     c.contentDir = std::string(GW_SOURCE_DIR) + "/content";
+                    c.contentPath = {std::string(GW_SOURCE_DIR) + "/sdk/content"};
                     return c;
                 }(),
                 log};

@@ -62,7 +62,7 @@ TEST_F(SceneTest, MisspeltNamesGetTheNearestValidOne) {
         {"reference with a missing part",
          R"({"name": "A", "components": [{"type": "Probe", "target": "@Holder/KidOne/Twig"}]})",
          "typo.json: object A: field Probe.target: reference \"@Holder/KidOne/Twig\" does not resolve: "
-         "\"Holder/KidOne\" has no child \"Twig\""},
+         "\"Holder/KidOne\" has no child \"Twig\" (its children: \"Leaf\")"},
         {"relative reference",
          R"({"name": "A", "children": [{"name": "Arm"}], "components": [{"type": "Probe", "target": "@./arm"}]})",
          "typo.json: object A: field Probe.target: reference \"@./arm\" does not resolve (did you mean \"@./Arm\"?)"},
@@ -160,7 +160,7 @@ TEST_F(SceneTest, EventListsAreCheckedWhenTheSceneLoads) {
         {R"({"target": "@.", "call": "Probe.doIt"})", "call 0 (Probe.doIt): Probe has no operation doIt"},
         {R"({"target": "@.", "call": "Probe.add", "arg": "3"})",
          "call 0 (Probe.add): Probe.add expects an integer, got the text \"3\""},
-        {R"({"target": "@.", "call": "Probe.add"})", "call 0 (Probe.add): Probe.add needs an argument"},
+        {R"({"target": "@.", "call": "Probe.add"})", "call 0 (Probe.add): Probe.add needs an argument (int)"},
         {R"({"target": "@.", "call": "Probe.bump", "arg": 2})",
          "call 0 (Probe.bump): Probe.bump takes no argument; the \"arg\" is not used"},
         {R"({"target": "@.", "call": "Probe.aim", "arg": 5})",

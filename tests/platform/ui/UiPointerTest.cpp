@@ -83,7 +83,9 @@ TEST_F(UiPointerTest, AButtonTakesAPressOnlyWhenAPlayerCouldPressIt) {
         if (c.arrange) c.arrange(t, button);
         Button* pressed = t.click(c.down, c.up);
         EXPECT_EQ(pressed != nullptr, c.pressed) << c.what;
-        if (c.pressed) EXPECT_EQ(pressed, button.getComponent<Button>()) << c.what;
+        if (c.pressed) {
+            EXPECT_EQ(pressed, button.getComponent<Button>()) << c.what;
+        }
     }
 }
 

@@ -54,7 +54,8 @@ TEST(FeedTool, PrintsTheRotationTheReadersPlay) {
                          "4, then 1 again):\n"
                          "  pick 1: \"Tower Crane\" (entry 1, line 3); accept opens the store's web page "
                          "https://play.google.com/store/apps/details?id=com.studio.crane\n"
-                         "  pick 2: this app (entry 2, line 4): skipped, the feed is fetched again at once\n"
+                         "  pick 2: this app (entry 2, line 4): skipped (\"name matched intersitial\", \"tovik icon "
+                         "name matched\"), the feed is fetched again at once\n"
                          "  pick 3: \"Dozer\" (entry 3, line 5); accept opens https://dozer.example/x\n"
                          "  pick 4: no entry: nothing new is picked; the interstitial keeps the previous game, "
                          "the icon stays hidden\n"
@@ -84,6 +85,7 @@ TEST(FeedTool, FormatErrorsAndWarningsSayWhatAndWhere) {
         int status;
         std::vector<std::string> lines; // in the output; F: is the file
         std::string bundle = "com.me";
+        std::vector<std::string> absent = {}; // never in the output
     };
     const std::string other = "https://x.example/?id=com.other";
     const std::vector<Case> cases = {
@@ -182,6 +184,31 @@ TEST(FeedTool, FormatErrorsAndWarningsSayWhatAndWhere) {
          games("  <count id=\"1\"/>\n  <game id=\"1\"><bundleId>com.me</bundleId></game>\n"),
          1,
          {"F:3:3: error: game element without adsEnabled (<game>)", "the scan ends at a format error"}},
+        // What the game does, in its words: an empty Link is refused by the
+        // interstitial's accept, and the icon's press opens nothing.
+        {"an empty Link",
+         games("  <count id=\"1\"/>\n" + promo("1", "A", "")),
+         0,
+         {"accept is refused: refused to open \"\": only http and https addresses are opened (and market:// and "
+          "amzn:// store links); the icon's press opens nothing (\"Tovik icon: no other game picked yet, nothing to "
+          "open; fetching the feed again\")",
+          "F:3:3: warning: the Link of game id 1 is empty: the interstitial's accept is refused (refused to open "
+          "\"\""},
+         "com.me",
+         {"cannot be opened on android"}},
+        // This app's entry is met (and skipped) before the pick that ends at a
+        // format error: the fetches end there, they do not go round for ever.
+        {"this app, then a format error",
+         games("  <count id=\"2\"/>\n" + promo("1", "Me", "https://x/?id=com.me") + promo("x", "B", other)),
+         1,
+         {"  pick 1: this app (entry 1, line 3): skipped (\"name matched intersitial\", \"tovik icon name "
+          "matched\"), the feed is fetched again at once",
+          "  pick 2: the fetch ends at a format error (line 4): game id \"x\" is not a 16-bit integer; logged as "
+          "\"Tovik Interstitial ERROR: bad feed: \" / \"Tovik icon ERROR: bad feed: \" and that text",
+          "every entry the rotation picks is this app: the readers fetch again after each one until a fetch ends at "
+          "the format error, and never show a game"},
+         "com.me",
+         {"no entry has id 2", "a pick without an entry ends each run"}},
         {"larger than an app downloads",
          games(std::string(1024 * 1024, ' ')),
          1,
@@ -195,6 +222,8 @@ TEST(FeedTool, FormatErrorsAndWarningsSayWhatAndWhere) {
             if (line.rfind("F:", 0) == 0) line = file + line.substr(1);
             EXPECT_THAT(r.out, HasSubstr(line)) << c.name << "\n" << r.out;
         }
+        for (const std::string& line : c.absent)
+            EXPECT_THAT(r.out, ::testing::Not(HasSubstr(line))) << c.name << "\n" << r.out;
         EXPECT_THAT(r.out, HasSubstr(c.status == 0 ? "result: every reader accepts this feed"
                                                    : "result: the readers refuse this feed"))
             << c.name;

@@ -39,6 +39,10 @@ struct FeedPickedEntry {
     StoreLinkTarget::Kind linkKind = StoreLinkTarget::Kind::AsGiven;
     std::string opens;   // what accepting it opens; "" when the link is refused
     std::string refusal; // the error line logged instead
+    // The icon opens nothing for an empty link (it logs PromoIcon2's
+    // NothingToOpenLine and fetches again); the interstitial hands it to the
+    // opener like any other.
+    bool iconOpensNothing = false;
 };
 
 // One fetch of the rotation.

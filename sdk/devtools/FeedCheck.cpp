@@ -1,12 +1,13 @@
 // The feed check: the readers' walks run over a feed file, with what they
 // met, where, and what would surprise the studio.
-#include "sdk/promo/FeedCheck.h"
+#include "sdk/devtools/FeedCheck.h"
 
 #include "platform/core/Log.h"
 #include "platform/net/Net.h"
 #include "platform/xml/XmlDocument.h"
 #include "sdk/promo/FeedWalk.h"
 #include "sdk/promo/PromoFeedReader.h"
+#include "sdk/promo/PromoIcon2.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -97,10 +98,11 @@ struct Checker {
 
     FeedFinding finding(const FeedFault& f) const {
         FeedFinding out;
-        out.element = elementName(f.element);
+        out.element = elementName(xmlNode(f.element));
         out.attribute = f.attribute;
         out.what = f.what;
-        out.at = f.attribute.empty() ? spots.element(f.element) : spots.attribute(f.element, f.attribute);
+        const pugi::xml_node at = xmlNode(f.element);
+        out.at = f.attribute.empty() ? spots.element(at) : spots.attribute(at, f.attribute);
         return out;
     }
     void error(const FeedFinding& f) {
@@ -159,14 +161,14 @@ struct Checker {
     // element (the walks stop at the first; the studio wants all).
     void checkCountsAndIds() {
         FeedFault fault;
-        if (!walkFeedCount(counts, result.countAds, fault)) {
+        if (!walkFeedCount(xmlElements(counts), result.countAds, fault)) {
             result.countFailed = true;
             error(finding(fault));
         }
         for (const auto* set : {&counts, &games})
             for (const auto& n : *set) {
                 int id = 0;
-                if (!readFeedId(n.node(), n.node().name(), id, fault)) error(finding(fault));
+                if (!readFeedId(xmlElement(n.node()), n.node().name(), id, fault)) error(finding(fault));
             }
     }
 
@@ -177,7 +179,8 @@ struct Checker {
         FeedScanStep* step = nullptr;
         Recorder(Checker& checker, FeedValues& v) : c(checker), values(v) {}
 
-        void entry(const pugi::xml_node& game, bool self) {
+        void entry(const XmlElement& element, bool self) {
+            const pugi::xml_node game = xmlNode(element);
             FeedPickedEntry e;
             e.index = c.index(game);
             e.at = c.spots.element(game);
@@ -188,15 +191,15 @@ struct Checker {
             if (!self) c.opening(e);
             pick->entries.push_back(std::move(e));
         }
-        void otherApp(const pugi::xml_node& game) override {
+        void otherApp(const XmlElement& game) override {
             if (pick) entry(game, false);
             if (step) step->examined = true, step->bundleId = values.promoText;
         }
-        void thisApp(const pugi::xml_node& game) override {
+        void thisApp(const XmlElement& game) override {
             if (pick) entry(game, true);
             if (step) step->examined = true, step->bundleId = values.promoText, step->thisApp = true;
         }
-        void adsValue(const pugi::xml_node&, const std::string& text) override {
+        void adsValue(const XmlElement&, const std::string& text) override {
             if (step) step->adsValue = text;
         }
     };
@@ -210,6 +213,7 @@ struct Checker {
         settings.headless = true; // records what would open; the check never launches a browser
         App app(settings, log);
         e.linkKind = resolveStoreLink(e.link, options.platform, options.bases).kind;
+        e.iconOpensNothing = e.link.empty();
         openStoreLink(app, log, options.bases, e.link);
         std::vector<std::string> opened = app.takeOpenedUrls();
         if (!opened.empty()) e.opens = opened.front();
@@ -223,7 +227,7 @@ struct Checker {
         for (const auto& g : games) {
             int id = 0;
             FeedFault ignored;
-            if (readFeedId(g.node(), "game", id, ignored) && id >= 1 && id <= picks) present.insert(id);
+            if (readFeedId(xmlElement(g.node()), "game", id, ignored) && id >= 1 && id <= picks) present.insert(id);
         }
         std::string promoText, thumbURL, link;
         FeedValues values{promoText, thumbURL, link};
@@ -233,7 +237,7 @@ struct Checker {
             double counter = k - 1; // the counter as the previous fetch left it
             rec.pick = &p;
             FeedFault fault;
-            if (!walkFeedRotation(games, counter, result.countAds, options.bundleId, values, rec, fault)) {
+            if (!walkFeedRotation(xmlElements(games), counter, result.countAds, options.bundleId, values, rec, fault)) {
                 p.ended = true;
                 p.error = finding(fault);
                 error(p.error);
@@ -258,27 +262,27 @@ struct Checker {
 
     struct ScanRecorder : Recorder {
         using Recorder::Recorder;
-        void passedOver(const pugi::xml_node& game, int id, double pickGame) override {
+        void passedOver(const XmlElement& game, int id, double pickGame) override {
             newStep(game, id, pickGame, false);
         }
         // As the ads switch sets adsEnabling: true for another app's entry,
         // this app's adsEnabled text for its own.
-        void otherApp(const pugi::xml_node& game) override {
+        void otherApp(const XmlElement& game) override {
             newStep(game, 0, 0, true);
             Recorder::otherApp(game);
             if (c.result.ads == AdsVerdict::Unchanged) c.result.adsDecidedBy = step->index;
             c.result.ads = AdsVerdict::Enabled;
         }
-        void thisApp(const pugi::xml_node& game) override {
+        void thisApp(const XmlElement& game) override {
             newStep(game, 0, 0, true);
             Recorder::thisApp(game);
         }
-        void adsValue(const pugi::xml_node& game, const std::string& text) override {
+        void adsValue(const XmlElement& game, const std::string& text) override {
             Recorder::adsValue(game, text);
             c.result.ads = text == "false" ? AdsVerdict::Disabled : AdsVerdict::Enabled;
             c.result.adsDecidedBy = step->index;
         }
-        void newStep(const pugi::xml_node& game, int id, double compared, bool examined);
+        void newStep(const XmlElement& game, int id, double compared, bool examined);
         double* counter = nullptr;
         std::vector<FeedScanStep>* steps = nullptr;
     };
@@ -291,7 +295,7 @@ struct Checker {
         rec.counter = &counter;
         rec.steps = &result.scan;
         FeedFault fault;
-        if (!walkFeedScan(games, counter, result.countAds, options.bundleId, values, rec, fault)) {
+        if (!walkFeedScan(xmlElements(games), counter, result.countAds, options.bundleId, values, rec, fault)) {
             result.scanEnded = true;
             error(finding(fault));
         }
@@ -309,19 +313,26 @@ struct Checker {
         if (result.role != FeedRole::AdsSwitch)
             for (const auto& g : games) {
                 int id = 0;
-                if (!readFeedId(g.node(), "game", id, fault) || id < 1 || id > picks) continue;
+                if (!readFeedId(xmlElement(g.node()), "game", id, fault) || id < 1 || id > picks) continue;
                 for (const char* child : {"promoText", "thumbURL", "Link"})
-                    if (!readFeedChild(g.node(), child, text, fault)) error(finding(fault));
-                if (readFeedChild(g.node(), "thumbURL", text, fault))
+                    if (!readFeedChild(xmlElement(g.node()), child, text, fault)) error(finding(fault));
+                if (readFeedChild(xmlElement(g.node()), "thumbURL", text, fault))
                     if (std::string why = Net::refusal(text); !why.empty())
                         warn(g.node(), "the thumbURL of game id " + std::to_string(id) + " cannot be downloaded (" +
                                            quotedForLog(why, 120) +
                                            "): the icon stays hidden and the interstitial shows no picture");
-                if (!readFeedChild(g.node(), "Link", text, fault) || feedTextNamesApp(text, options.bundleId)) continue;
+                if (!readFeedChild(xmlElement(g.node()), "Link", text, fault) ||
+                    feedTextNamesApp(text, options.bundleId))
+                    continue;
                 FeedPickedEntry e;
                 e.link = text;
                 opening(e);
-                if (!e.refusal.empty())
+                if (e.iconOpensNothing)
+                    warn(g.node(), "the Link of game id " + std::to_string(id) +
+                                       " is empty: the interstitial's accept is refused (" + e.refusal +
+                                       ") and the icon's press opens nothing (\"" + PromoIcon2::NothingToOpenLine +
+                                       "\")");
+                else if (!e.refusal.empty())
                     warn(g.node(), "the Link of game id " + std::to_string(id) + " cannot be opened on " +
                                        platformWord() + ": " + e.refusal);
             }
@@ -330,14 +341,15 @@ struct Checker {
             for (const auto& g : games) {
                 ++k;
                 int id = 0;
-                if (!readFeedId(g.node(), "game", id, fault) || id != std::min(k, std::max(result.countAds, 0)))
+                if (!readFeedId(xmlElement(g.node()), "game", id, fault) ||
+                    id != std::min(k, std::max(result.countAds, 0)))
                     continue;
-                if (!readFeedChild(g.node(), "bundleId", text, fault)) {
+                if (!readFeedChild(xmlElement(g.node()), "bundleId", text, fault)) {
                     error(finding(fault));
                     continue;
                 }
                 if (!feedTextNamesApp(text, options.bundleId)) continue;
-                if (!readFeedChild(g.node(), "adsEnabled", text, fault)) error(finding(fault));
+                if (!readFeedChild(xmlElement(g.node()), "adsEnabled", text, fault)) error(finding(fault));
                 break;
             }
         }
@@ -383,7 +395,7 @@ struct Checker {
         for (const auto& g : games) {
             int id = 0;
             FeedFault ignored;
-            if (!readFeedId(g.node(), "game", id, ignored)) continue;
+            if (!readFeedId(xmlElement(g.node()), "game", id, ignored)) continue;
             if (id < 1 || id > picks)
                 warn(g.node(),
                      "game id " + std::to_string(id) + " is never picked: the rotation runs over " + range +
@@ -400,7 +412,9 @@ struct Checker {
         if (!counts.empty() && static_cast<std::size_t>(std::max(result.countAds, 0)) < result.gameCount)
             warn(countNode, "count " + std::to_string(result.countAds) + " is smaller than the " +
                                 std::to_string(result.gameCount) + " game entries");
-        if (!games.empty())
+        // A pick without an entry that ends at a format error is that error,
+        // listed already.
+        if (!games.empty() && !result.emptyPickOutcome.ended)
             for (const FeedEmptyPicks& e : result.emptyPicks)
                 warn(countNode,
                      (e.first == e.last ? "no entry has id " + std::to_string(e.first) + ": that pick finds nothing new"
@@ -416,7 +430,15 @@ struct Checker {
                          "the Link " + quotedForLog(e.link, 80) + " holds this app's id " + options.bundleId +
                              " inside a longer name: the entry counts as this app and is skipped");
             }
-        if (self && !other) {
+        bool endsAtError = result.emptyPickOutcome.ended && !result.emptyPicks.empty();
+        for (const FeedPick& p : result.rotation) endsAtError = endsAtError || p.ended;
+        if (self && !other && endsAtError) {
+            // The fetch that meets the format error is the last: the readers
+            // fetch nothing more until the player accepts, closes or presses.
+            warn(root(), "games",
+                 "every entry the rotation picks is this app: the readers fetch again after each one until a fetch "
+                 "ends at the format error, and never show a game");
+        } else if (self && !other) {
             // Fetches again without end unless a pick without an entry ends
             // each run of them; the readers pause after each whole round.
             char pauses[96];
@@ -473,7 +495,8 @@ struct Checker {
     }
 };
 
-void Checker::ScanRecorder::newStep(const pugi::xml_node& game, int id, double compared, bool examined) {
+void Checker::ScanRecorder::newStep(const XmlElement& element, int id, double compared, bool examined) {
+    const pugi::xml_node game = xmlNode(element);
     FeedScanStep s;
     s.index = c.index(game);
     s.at = c.spots.element(game);
