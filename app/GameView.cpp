@@ -26,13 +26,30 @@ std::unique_ptr<GameView> GameView::open(const Options& o, const std::string& co
     if (!view->renderer_) return nullptr;
     view->renderer_->addSpriteFolder(std::string(GW_SDK_CONTENT_DIR) + "/sprites");
     view->renderer_->setDebugDraw(o.debugDraw);
+    // Offscreen runs draw every picture alike unless told otherwise; a window
+    // keeps up with its display.
+    RenderQuality quality;
+    quality.samples = o.msaa;
+    quality.scale = o.renderScaleAuto ? 1.0f : o.renderScale;
+    quality.automatic = o.renderScaleAuto && (!o.offscreen || o.renderScaleGiven);
+    view->renderer_->setQuality(quality);
     view->input_ = std::make_unique<PlayerInput>();
+    // The sound device is opened once the first frame is shown: probing the
+    // system's audio (ALSA without a sound card takes a tenth of a second)
+    // would hold the first picture back.
     if (!o.offscreen) {
-        std::string audioWhy;
-        view->audio_ = AudioDevice::open(std::make_unique<AudioMixer>(contentDir + "/audio", log), audioWhy);
-        if (!view->audio_) log.error(audioWhy + "; the game plays without sound");
+        view->audioDir_ = contentDir + "/audio";
+        view->log_ = &log;
     }
     return view;
+}
+
+void GameView::openAudio() {
+    if (!log_) return;
+    std::string audioWhy;
+    audio_ = AudioDevice::open(std::make_unique<AudioMixer>(audioDir_, *log_), audioWhy);
+    if (!audio_) log_->error(audioWhy + "; the game plays without sound");
+    log_ = nullptr;
 }
 
 GameView::~GameView() {
@@ -77,7 +94,18 @@ int GameView::run(AppHost& host, InGameConsole* console) {
         double dt = std::clamp(now - last, 1e-4, 0.1);
         last = now;
         host.frame(dt);
-        present(host.ctx());
+        if (renderer_->quality().automatic) {
+            // The frame's own work, without the wait for the display: the
+            // drawing is finished before the time is taken.
+            renderer_->render(host.ctx(), window_->width(), window_->height());
+            renderer_->finish();
+            renderer_->adapt(window_->seconds() - now, window_->displayInterval());
+            window_->swap();
+            if (audio_) audio_->mixer().sync(host.ctx());
+        } else {
+            present(host.ctx());
+        }
+        openAudio();
     }
     return 0;
 }

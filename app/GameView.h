@@ -48,6 +48,10 @@ private:
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<PlayerInput> input_;
     std::unique_ptr<AudioDevice> audio_; // the windowed run's sound; none offscreen
+    // Opens the sound device after the first frame (once; windowed runs only).
+    void openAudio();
+    std::string audioDir_;
+    Log* log_ = nullptr; // set while the sound device is still to be opened
     Context* lastRun_ = nullptr;
 };
 

@@ -10,7 +10,7 @@ namespace gw {
 const char* usageText() {
     return "usage: groundwork [--headless | --offscreen] [--script FILE] [--prefs PATH] [--fresh] [--dt SECONDS]\n"
            "                  [--scene NAME] [--content DIR] [--window WxH] [--fullscreen] [--vsync on|off]\n"
-           "                  [--debug-draw] [--watch]\n"
+           "                  [--msaa N] [--render-scale S|auto] [--debug-draw] [--watch]\n"
            "       groundwork --reference [FILE]\n"
            "       groundwork check [--strict] [--content DIR] [FILE|DIR ...]\n"
            "  --headless      run without a window, driven by console commands\n"
@@ -21,6 +21,9 @@ const char* usageText() {
            "  --debug-draw    wire boxes over the model: triggers, colliders, the capsule, markers, the camera's "
            "target\n"
            "  --vsync on|off  wait for the display's refresh (default on)\n"
+           "  --msaa 0|2|4|8  multisampling of the 3D view (default 4)\n"
+           "  --render-scale S|auto  internal resolution of the 3D view, 0.25 to 1, or auto: lowered\n"
+           "                  while frames miss the display's refresh (default: auto in a window, 1 offscreen)\n"
            "  --script FILE   read commands from FILE (\"-\" or none: standard input)\n"
            "  --prefs PATH    preferences file (default: under the user's data directory)\n"
            "  --fresh         start with empty preferences\n"
@@ -77,6 +80,28 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.vsync = v == "on";
+        } else if (a == "--msaa") {
+            if (!value(v)) return std::nullopt;
+            if (v != "0" && v != "2" && v != "4" && v != "8") {
+                error = "--msaa needs 0, 2, 4 or 8 samples, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.msaa = v[0] - '0';
+        } else if (a == "--render-scale") {
+            if (!value(v)) return std::nullopt;
+            o.renderScaleGiven = true;
+            if (v == "auto") {
+                o.renderScaleAuto = true;
+            } else {
+                char* end = nullptr;
+                double scale = std::strtod(v.c_str(), &end);
+                if (end == v.c_str() || *end != '\0' || !(scale >= 0.25 && scale <= 1)) {
+                    error = "--render-scale needs auto or a number from 0.25 to 1, not \"" + v + "\"";
+                    return std::nullopt;
+                }
+                o.renderScale = float(scale);
+                o.renderScaleAuto = false;
+            }
         } else if (a == "--window") {
             if (!value(v)) return std::nullopt;
             int w = 0, h = 0;

@@ -26,6 +26,10 @@ struct Options {
     int windowWidth = 1280, windowHeight = 720; // --window WxH
     bool fullscreen = false;
     bool vsync = true;
+    int msaa = 4;                // --msaa 0|2|4|8: multisampling of the 3D view
+    float renderScale = 1;       // --render-scale S: internal resolution of the 3D view
+    bool renderScaleAuto = true; // --render-scale auto (a window's default; offscreen runs draw as given)
+    bool renderScaleGiven = false;
     bool watch = false;     // reload the scene when its files change (--watch)
     bool debugDraw = false; // wire boxes over the model (--debug-draw)
     bool offscreen = false; // SDL's offscreen driver; the console drives the frames, every one is rendered

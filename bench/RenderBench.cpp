@@ -4,8 +4,11 @@
 // six materials, a few see-through) on a ground plane, lit by the sun with
 // its shadow map. Each benchmark iteration is one whole frame, waited for; the
 // median frame time over at least 300 frames is reported as fps_median,
-// beside the draw calls of a frame and the cores the process may use. On two
-// cores: LP_NUM_THREADS=2 taskset -c 0,1 build/release/bench/bench_render
+// beside the draw calls of a frame and the cores the process may use. Three
+// ways of drawing: as a window does by default (4x multisampling, the camera
+// still, so the shadow map is kept), without multisampling, and with the
+// camera gliding (the shadow map drawn again every frame). On two cores:
+// LP_NUM_THREADS=2 taskset -c 0,1 build/release/bench/bench_render
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
@@ -17,9 +20,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
+#include <map>
 #include <thread>
 
 #include <sched.h>
@@ -99,14 +105,29 @@ View& view() {
     return v;
 }
 
+enum Way { Default, NoMultisampling, Gliding };
+
+struct Row {
+    double fps = 0;
+    double drawCalls = 0;
+};
+std::map<std::pair<long, long>, Row> rows;
+
 void BM_RenderSite(benchmark::State& state) {
     if (!view().renderer) return state.SkipWithError("no offscreen OpenGL");
+    const long way = state.range(1);
     Site site(static_cast<int>(state.range(0)));
     Renderer& r = *view().renderer;
+    RenderQuality quality;
+    quality.samples = way == NoMultisampling ? 0 : 4;
+    r.setQuality(quality);
     r.render(site.ctx, kWidth, kHeight); // first frame: buffers grow to size
     r.finish();
+    GameObject* camera = site.ctx.scenes().front()->find("Camera");
     std::vector<double> frames;
+    int frame = 0;
     for (auto _ : state) {
+        if (way == Gliding) camera->transform().localPosition.x = std::sin(++frame * 0.05f) * 4;
         auto start = std::chrono::steady_clock::now();
         r.render(site.ctx, kWidth, kHeight);
         r.finish();
@@ -119,10 +140,34 @@ void BM_RenderSite(benchmark::State& state) {
     state.counters["visible"] = double(r.stats().visible);
     state.counters["msaa"] = r.stats().samples;
     state.counters["cores"] = coresAvailable();
+    rows[{state.range(0), way}] = {1 / median, double(r.stats().drawCalls)};
 }
-BENCHMARK(BM_RenderSite)->Arg(1)->Arg(1000)->Arg(10000)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderSite)
+    ->ArgsProduct({{1, 1000, 10000}, {Default, NoMultisampling, Gliding}})
+    ->ArgNames({"objects", "way"})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void printTable() {
+    if (rows.empty()) return;
+    std::printf("\n| objects | fps, 4x MSAA, still | without MSAA | camera gliding (shadow map redrawn) | draw calls "
+                "(still / gliding) |\n|---|---|---|---|---|\n");
+    std::map<long, std::array<Row, 3>> byCount;
+    for (const auto& [key, row] : rows) byCount[key.first][key.second] = row;
+    for (const auto& [n, r] : byCount)
+        std::printf("| %ld | %.1f | %.1f | %.1f | %.0f / %.0f |\n", n, r[0].fps, r[1].fps, r[2].fps, r[0].drawCalls,
+                    r[2].drawCalls);
+    std::printf("cores: %d\n", coresAvailable());
+}
 
 } // namespace
 } // namespace gw
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    gw::printTable();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include <iostream>
 #include <map>
 #include <string>
+
+#include <unistd.h>
 
 namespace gw {
 namespace {
@@ -65,11 +68,21 @@ const std::string& sceneFile(long n, bool buttons = false) {
 }
 
 struct Row {
-    double loadNs = 0, deactivateNs = 0, unloadNs = 0;
+    double loadNs = 0, firstStepNs = 0, deactivateNs = 0, unloadNs = 0;
     double retainedBytes = 0, peakBytes = 0, allocations = 0;
     double fileBytes = 0;
+    double residentGrowth = 0; // the most any load and its first steps added to the resident memory
 };
 std::map<long, Row> rows;
+
+// The process's resident memory, which also holds what libraries allocate
+// outside the counted heap (the physics world's shapes and trees).
+double residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * double(sysconf(_SC_PAGESIZE));
+}
 
 double nsSince(Clock::time_point t) { return std::chrono::duration<double, std::nano>(Clock::now() - t).count(); }
 
@@ -95,6 +108,7 @@ void SceneLifecycle(benchmark::State& state) {
         Scene& scene = ctx.addScene("Stress", 0);
         ctx.frame(1.0 / 60); // services made on first use are in place before measuring
 
+        const double residentBefore = residentBytes();
         const long long before = HeapCounter::live.load();
         const long long allocsBefore = HeapCounter::allocations.load();
         HeapCounter::resetPeak();
@@ -104,6 +118,13 @@ void SceneLifecycle(benchmark::State& state) {
         else
             reader.loadScene(scene, file);
         sum.loadNs += nsSince(t0);
+        // The first physics steps put the colliders made by the load into the
+        // world's broadphase (some of it two steps later): part of what a load
+        // costs before play.
+        t0 = Clock::now();
+        for (int step = 0; step < 3; ++step) ctx.frame(ctx.time().fixedDeltaTime);
+        sum.firstStepNs += nsSince(t0);
+        sum.residentGrowth = std::max(sum.residentGrowth, residentBytes() - residentBefore);
         sum.peakBytes += static_cast<double>(HeapCounter::peak.load() - before);
         sum.retainedBytes += static_cast<double>(HeapCounter::live.load() - before);
         sum.allocations += static_cast<double>(HeapCounter::allocations.load() - allocsBefore);
@@ -120,13 +141,16 @@ void SceneLifecycle(benchmark::State& state) {
     const double per = static_cast<double>(state.iterations() * n);
     Row& row = rows[n];
     row = {sum.loadNs / per,
+           sum.firstStepNs / per,
            sum.deactivateNs / per,
            sum.unloadNs / per,
            sum.retainedBytes / per,
            sum.peakBytes / per,
            sum.allocations / per,
-           fileBytes / static_cast<double>(n)};
+           fileBytes / static_cast<double>(n),
+           sum.residentGrowth / static_cast<double>(n)};
     state.counters["load_ns/obj"] = row.loadNs;
+    state.counters["step_ns/obj"] = row.firstStepNs;
     state.counters["unload_ns/obj"] = row.unloadNs;
     state.counters["peak_B/obj"] = row.peakBytes;
     state.SetItemsProcessed(state.iterations() * n);
@@ -161,12 +185,15 @@ void SceneReferences(benchmark::State& state) {
 BENCHMARK(SceneReferences)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void printTable() {
-    std::printf("\n| objects | load (parse+build+moments) | deactivate | unload | heap kept | heap peak in load | "
-                "allocations | file |\n|---|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "\n| objects | load (parse+build+moments) | first 3 steps | deactivate | unload | heap kept | heap peak in "
+        "load | allocations | file | resident growth |\n|---|---|---|---|---|---|---|---|---|---|\n");
     for (const auto& [n, r] : rows)
-        std::printf("| %ld | %.0f ns/obj | %.0f ns/obj | %.0f ns/obj | %.0f B/obj | %.0f B/obj | %.1f /obj | %.0f "
-                    "B/obj |\n",
-                    n, r.loadNs, r.deactivateNs, r.unloadNs, r.retainedBytes, r.peakBytes, r.allocations, r.fileBytes);
+        std::printf(
+            "| %ld | %.0f ns/obj | %.0f ns/obj | %.0f ns/obj | %.0f ns/obj | %.0f B/obj | %.0f B/obj | %.1f /obj "
+            "| %.0f B/obj | %.0f B/obj |\n",
+            n, r.loadNs, r.firstStepNs, r.deactivateNs, r.unloadNs, r.retainedBytes, r.peakBytes, r.allocations,
+            r.fileBytes, r.residentGrowth);
     if (referenceLoadNs.empty()) return;
     std::printf("\n| buttons naming another root | load |\n|---|---|\n");
     for (const auto& [n, ns] : referenceLoadNs) std::printf("| %ld | %.0f ns/obj |\n", n, ns);

@@ -19,8 +19,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 namespace gw {
@@ -64,6 +66,14 @@ std::string text(const btVector3& v) {
 Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
 
+// What makes two shapes the same: one Bullet shape serves every collider of
+// that kind and size (a level's thousand floor tiles share one box).
+struct ShapeKey {
+    ColliderShape::Kind kind;
+    float x, y, z;
+    bool operator<(const ShapeKey& o) const { return std::tie(kind, x, y, z) < std::tie(o.kind, o.x, o.y, o.z); }
+};
+
 } // namespace
 
 struct PhysicsWorld::Impl {
@@ -71,10 +81,14 @@ struct PhysicsWorld::Impl {
         Ref<Collider> collider;
         std::uint64_t id = 0;
         std::size_t index = 0; // in entries
-        std::unique_ptr<btCollisionShape> shape;
-        std::unique_ptr<btRigidBody> body;
+        std::shared_ptr<btCollisionShape> shape;
+        // A plain collision object for a static shape, a btRigidBody for a
+        // kinematic or dynamic one (the solver treats the plain ones as fixed).
+        std::unique_ptr<btCollisionObject> body;
         Signature sig;
-        bool inWorld = false;
+        bool inWorld = false;           // in the world, or queued to join it at the next sync
+        std::size_t queued = NotQueued; // index in `joining` while waiting to join
+        static constexpr std::size_t NotQueued = static_cast<std::size_t>(-1);
         btTransform placed = btTransform::getIdentity(); // the pose last taken from or written to the model
         std::string badWhy;                              // reported, and why the shape is out of the world
         bool massReported = false;
@@ -90,6 +104,12 @@ struct PhysicsWorld::Impl {
     ContactTracker tracker;
     std::vector<std::unique_ptr<Entry>> entries;
     std::unordered_map<const Collider*, Entry*> byCollider;
+    std::map<ShapeKey, std::weak_ptr<btCollisionShape>> shapes;
+    // Static shapes made since the last sync join the broadphase together, in
+    // a scattered order: inserted one by one in the grid order a scene lists
+    // them, the broadphase's bounding-volume tree grows into a deep chain and
+    // each insertion walks it (quadratic load time).
+    std::vector<Entry*> joining;
     std::uint64_t nextId = 1;
     bool fresh = false;     // synced since the last step
     float lowest = -1.0e4f; // lowest solid point, found at sync
@@ -98,12 +118,16 @@ struct PhysicsWorld::Impl {
         world.setGravity({0, -9.81f, 0});
         // Static shapes are moved only by sync, which updates their bounds itself.
         world.setForceUpdateAllAabbs(false);
+        // New proxies find their pairs at the next step, tree against tree,
+        // rather than each with a query of its own as it arrives.
+        broadphase.m_deferedcollide = true;
     }
 
     ~Impl() {
-        for (auto& e : entries)
-            if (e->inWorld) world.removeRigidBody(e->body.get());
+        for (auto& e : entries) takeOut(*e);
     }
+
+    static btRigidBody* bodyOf(Entry& e) { return btRigidBody::upcast(e.body.get()); }
 
     Entry* entryOf(const Collider* c) const {
         auto it = byCollider.find(c);
@@ -111,8 +135,112 @@ struct PhysicsWorld::Impl {
     }
 
     void takeOut(Entry& e) {
-        if (e.inWorld) world.removeRigidBody(e.body.get());
+        if (e.queued != Entry::NotQueued) {
+            // The last queued entry takes this one's place.
+            Entry* last = joining.back();
+            joining[e.queued] = last;
+            last->queued = e.queued;
+            joining.pop_back();
+            e.queued = Entry::NotQueued;
+        } else if (e.inWorld) {
+            world.removeCollisionObject(e.body.get());
+        }
         e.inWorld = false;
+    }
+
+    // Puts the queued static shapes into the world in the order of a median
+    // split of their centres (each range's median, then its lower half, then
+    // its upper half): every insertion finds a balanced tree and walks it
+    // near the previous one, so the walk is short and stays in the cache.
+    // The same scene always gives the same order.
+    void join() {
+        if (joining.empty()) return;
+        std::vector<std::pair<btVector3, Entry*>> items;
+        items.reserve(joining.size());
+        for (Entry* e : joining) items.emplace_back(e->body->getWorldTransform().getOrigin(), e);
+        std::vector<std::pair<std::size_t, std::size_t>> ranges{{0, items.size()}};
+        std::vector<Entry*> order;
+        order.reserve(items.size());
+        while (!ranges.empty()) {
+            auto [lo, hi] = ranges.back();
+            ranges.pop_back();
+            if (lo >= hi) continue;
+            btVector3 min = items[lo].first, max = min;
+            for (std::size_t i = lo + 1; i < hi; ++i) {
+                min.setMin(items[i].first);
+                max.setMax(items[i].first);
+            }
+            const int axis = (max - min).maxAxis();
+            const std::size_t mid = lo + (hi - lo) / 2;
+            std::nth_element(items.begin() + static_cast<std::ptrdiff_t>(lo),
+                             items.begin() + static_cast<std::ptrdiff_t>(mid),
+                             items.begin() + static_cast<std::ptrdiff_t>(hi),
+                             [axis](const auto& a, const auto& b) { return a.first[axis] < b.first[axis]; });
+            order.push_back(items[mid].second);
+            ranges.emplace_back(mid + 1, hi);
+            ranges.emplace_back(lo, mid);
+        }
+        for (Entry* e : order) {
+            e->queued = Entry::NotQueued;
+            world.addCollisionObject(e->body.get(), FixedGroup, MovingGroup);
+        }
+        settle(order);
+        joining.clear();
+    }
+
+    // Static shapes never move, so they go straight to the broadphase's tree
+    // of fixed proxies, in the order given. Left alone, the broadphase moves
+    // them there one by one two steps later in the reverse order of their
+    // arrival, which grows that tree into a chain again.
+    void settle(const std::vector<Entry*>& order) {
+        constexpr int Fixed = btDbvtBroadphase::STAGECOUNT;
+        btDbvtProxy*& fixedList = broadphase.m_stageRoots[Fixed];
+        for (Entry* e : order) {
+            auto* p = static_cast<btDbvtProxy*>(e->body->getBroadphaseHandle());
+            if (!p || p->stage == Fixed) continue;
+            if (p->links[0])
+                p->links[0]->links[1] = p->links[1];
+            else
+                broadphase.m_stageRoots[p->stage] = p->links[1];
+            if (p->links[1]) p->links[1]->links[0] = p->links[0];
+            p->links[0] = nullptr;
+            p->links[1] = fixedList;
+            if (fixedList) fixedList->links[0] = p;
+            fixedList = p;
+            broadphase.m_sets[0].remove(p->leaf);
+            p->leaf = broadphase.m_sets[1].insert(btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax), p);
+            p->stage = Fixed;
+        }
+        broadphase.m_fixedleft = broadphase.m_sets[1].m_leaves;
+        broadphase.m_needcleanup = true;
+    }
+
+    std::shared_ptr<btCollisionShape> shapeFor(const Signature& sig) {
+        ShapeKey key{sig.kind, sig.extents.x(), sig.extents.y(), sig.extents.z()};
+        std::weak_ptr<btCollisionShape>& slot = shapes[key];
+        if (auto shared = slot.lock()) return shared;
+        std::shared_ptr<btCollisionShape> made;
+        if (sig.kind == ColliderShape::Kind::Capsule) {
+            float r = sig.extents.x(), h = sig.extents.y();
+            made = std::make_shared<btCapsuleShape>(r, std::max(0.0f, h - 2 * r));
+        } else {
+            auto box = std::make_shared<btBoxShape>(sig.extents);
+            // The margin lies inside the box; thin boxes need a thinner one.
+            float smallest = std::min({sig.extents.x(), sig.extents.y(), sig.extents.z()});
+            box->setMargin(std::min(0.04f, smallest * 0.5f));
+            made = std::move(box);
+        }
+        slot = made;
+        return made;
+    }
+
+    // Lets go of the entry's shape; a size no collider uses any more is forgotten.
+    void releaseShape(Entry& e) {
+        if (!e.shape) return;
+        ShapeKey key{e.sig.kind, e.sig.extents.x(), e.sig.extents.y(), e.sig.extents.z()};
+        e.shape.reset();
+        auto it = shapes.find(key);
+        if (it != shapes.end() && it->second.expired()) shapes.erase(it);
     }
 
     std::string owner(const Collider& c) const { return c.type().name + " on " + c.gameObject().path(); }
@@ -178,27 +306,30 @@ struct PhysicsWorld::Impl {
     void rebuild(Entry& e, const Signature& sig, const btTransform& pose) {
         takeOut(e);
         e.body.reset();
-        e.shape.reset();
+        releaseShape(e);
         e.sig = sig;
-        if (sig.kind == ColliderShape::Kind::Capsule) {
-            float r = sig.extents.x(), h = sig.extents.y();
-            e.shape = std::make_unique<btCapsuleShape>(r, std::max(0.0f, h - 2 * r));
+        e.shape = shapeFor(sig);
+        int flags = 0;
+        if (sig.motion == Motion::Static) {
+            e.body = std::make_unique<btCollisionObject>();
+            e.body->setCollisionShape(e.shape.get());
+            e.body->setWorldTransform(pose);
+            e.body->setInterpolationWorldTransform(pose);
+            flags = e.body->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT;
+            // As the world does for static bodies: never part of the active
+            // set whose bounds are refreshed at each step.
+            e.body->setActivationState(ISLAND_SLEEPING);
         } else {
-            auto box = std::make_unique<btBoxShape>(sig.extents);
-            // The margin lies inside the box; thin boxes need a thinner one.
-            float smallest = std::min({sig.extents.x(), sig.extents.y(), sig.extents.z()});
-            box->setMargin(std::min(0.04f, smallest * 0.5f));
-            e.shape = std::move(box);
+            btVector3 inertia(0, 0, 0);
+            float mass = sig.motion == Motion::Dynamic ? sig.mass : 0.0f;
+            if (mass > 0) e.shape->calculateLocalInertia(mass, inertia);
+            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e.shape.get(), inertia);
+            info.m_startWorldTransform = pose;
+            e.body = std::make_unique<btRigidBody>(info);
+            flags = e.body->getCollisionFlags();
+            if (sig.motion == Motion::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         }
-        btVector3 inertia(0, 0, 0);
-        float mass = sig.motion == Motion::Dynamic ? sig.mass : 0.0f;
-        if (mass > 0) e.shape->calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e.shape.get(), inertia);
-        info.m_startWorldTransform = pose;
-        e.body = std::make_unique<btRigidBody>(info);
         e.body->setUserPointer(&e);
-        int flags = e.body->getCollisionFlags();
-        if (sig.motion == Motion::Kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         if (sig.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         e.body->setCollisionFlags(flags);
         // Moving shapes stay awake: a resting body in a trigger keeps its contact.
@@ -210,9 +341,12 @@ struct PhysicsWorld::Impl {
             e.body->setCcdMotionThreshold(smallest * 0.5f);
             e.body->setCcdSweptSphereRadius(smallest * 0.4f);
         }
-        bool moving = sig.motion != Motion::Static;
-        world.addRigidBody(e.body.get(), moving ? MovingGroup : FixedGroup,
-                           moving ? (FixedGroup | MovingGroup) : MovingGroup);
+        if (sig.motion == Motion::Static) {
+            e.queued = joining.size();
+            joining.push_back(&e);
+        } else {
+            world.addRigidBody(bodyOf(e), MovingGroup, FixedGroup | MovingGroup);
+        }
         e.inWorld = true;
         e.placed = pose;
         e.frozen = false;
@@ -256,14 +390,15 @@ struct PhysicsWorld::Impl {
             // step takes its velocity from the move, so it pushes what it meets.
             e.body->setWorldTransform(pose);
             if (sig.motion != Motion::Kinematic) e.body->setInterpolationWorldTransform(pose);
-            world.updateSingleAabb(e.body.get());
+            // A queued shape takes its bounds when it joins.
+            if (e.queued == Entry::NotQueued) world.updateSingleAabb(e.body.get());
             e.placed = pose;
         }
         if (sig.motion == Motion::Dynamic) applyBodySettings(e, *c->gameObject().getComponent<Rigidbody>());
     }
 
     void applyBodySettings(Entry& e, const Rigidbody& rb) {
-        btRigidBody& b = *e.body;
+        btRigidBody& b = *bodyOf(e);
         bool frozen = rb.constraints == RigidbodyConstraints::FreezeAll;
         if (frozen) {
             b.setLinearFactor({0, 0, 0});
@@ -286,12 +421,21 @@ struct PhysicsWorld::Impl {
             syncEntry(e);
             if (e.inWorld && !e.sig.trigger && e.sig.kind == ColliderShape::Kind::Box) {
                 btVector3 lo, hi;
-                e.body->getAabb(lo, hi);
+                e.shape->getAabb(e.body->getWorldTransform(), lo, hi);
                 lowest = std::min(lowest, lo.y());
             }
         }
+        join();
         if (lowest > 1.0e29f) lowest = -1.0e4f;
         fresh = true;
+    }
+
+    // Queries see every shape as the scene has it now.
+    void ready() {
+        if (!fresh)
+            sync();
+        else
+            join();
     }
 
     // Dynamic bodies' new poses go back to their objects.
@@ -306,8 +450,8 @@ struct PhysicsWorld::Impl {
                 ctx.log().error(owner(*c) + ": the body left the world at " + text(t.getOrigin()) +
                                 "; it is stopped where it was");
                 e.body->setWorldTransform(e.placed);
-                e.body->setLinearVelocity({0, 0, 0});
-                e.body->setAngularVelocity({0, 0, 0});
+                bodyOf(e)->setLinearVelocity({0, 0, 0});
+                bodyOf(e)->setAngularVelocity({0, 0, 0});
                 continue;
             }
             ColliderShape s = c->shape();
@@ -387,7 +531,7 @@ struct PhysicsWorld::Impl {
         SweepHit result;
         btVector3 a = toBt(from), b = toBt(to);
         if (!inRange(a) || !inRange(b) || (b - a).length2() < 1e-16f) return result;
-        if (!fresh) sync();
+        ready();
         struct Callback : btCollisionWorld::ClosestConvexResultCallback {
             const Impl* impl;
             const Collider* ignore;
@@ -449,6 +593,7 @@ void PhysicsWorld::remove(Collider& collider) {
     // the next step, through the contact gate.
     if (!collider.gameObject().activeInHierarchy()) impl_->tracker.forget(collider.gameObject());
     impl_->takeOut(*e);
+    impl_->releaseShape(*e);
     impl_->byCollider.erase(&collider);
     // The last entry takes the removed one's place: a scene of thousands of
     // colliders goes away in linear time.
@@ -487,7 +632,7 @@ SweepHit PhysicsWorld::raycast(const Vec3& from, const Vec3& to, const Collider*
     SweepHit result;
     btVector3 a = toBt(from), b = toBt(to);
     if (!inRange(a) || !inRange(b) || (b - a).length2() < 1e-16f) return result;
-    if (!impl_->fresh) impl_->sync();
+    impl_->ready();
     struct Callback : btCollisionWorld::ClosestRayResultCallback {
         const Impl* impl;
         const Collider* ignore;
@@ -517,7 +662,7 @@ std::vector<Penetration> PhysicsWorld::capsulePenetrations(const Vec3& at, float
                                                            const Collider* ignore) {
     std::vector<Penetration> found;
     if (!inRange(toBt(at))) return found;
-    if (!impl_->fresh) impl_->sync();
+    impl_->ready();
     btCapsuleShape shape(radius, std::max(0.0f, height - 2 * radius));
     btCollisionObject probe;
     probe.setCollisionShape(&shape);

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace gw {
 namespace {
@@ -144,6 +146,23 @@ void DrawList::cullAndSort(const std::vector<DrawItem>& source, const glm::mat4&
         }
         runs_.push_back({i, 1});
     }
+    // Opaque runs nearest first, by the far side of their nearest item, so
+    // the depth test spares the pixels they cover behind them; the large
+    // things everything stands on (the ground) reach far back and come last.
+    // Shadow casters need no order.
+    if (opaqueOnly) return;
+    std::size_t opaqueRuns = 0;
+    while (opaqueRuns < runs_.size() && !visible_[runs_[opaqueRuns].first].translucent) ++opaqueRuns;
+    std::vector<std::pair<float, DrawRun>> keyed;
+    keyed.reserve(opaqueRuns);
+    for (std::size_t r = 0; r < opaqueRuns; ++r) {
+        float nearest = std::numeric_limits<float>::max();
+        for (std::size_t i = runs_[r].first; i < runs_[r].first + runs_[r].count; ++i)
+            nearest = std::min(nearest, visible_[i].depth + visible_[i].radius);
+        keyed.emplace_back(nearest, runs_[r]);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t r = 0; r < opaqueRuns; ++r) runs_[r] = keyed[r].second;
 }
 
 } // namespace gw

@@ -1,8 +1,9 @@
 // The frame's list of things to draw, built from the model each frame: one
 // item per enabled mesh renderer of an active object (world matrix, mesh,
 // material), culled against the view, sorted by key (opaque before
-// translucent; opaque grouped by mesh and material; translucent back to
-// front) and cut into runs that one instanced draw each can issue. Nothing in
+// translucent; opaque grouped by mesh and material, near first within a group
+// and the groups' runs near first; translucent back to front) and cut into
+// runs that one instanced draw each can issue. Nothing in
 // the list points back into game state but the shared, read-only materials.
 #pragma once
 

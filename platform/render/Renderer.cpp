@@ -8,6 +8,7 @@
 #include "platform/render/ParticlePass.h"
 #include "platform/render/PrimitiveMeshes.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/ShadowFrame.h"
 #include "platform/render/TextureFit.h"
 #include "platform/ui/SpriteCache.h"
 #include "platform/ui/UiBatch.h"
@@ -105,12 +106,26 @@ struct Renderer::Impl {
     Log& log;
     bool es = false;
     GLuint sceneProgram = 0, shadowProgram = 0, uiProgram = 0;
+    int sceneState = 0;             // 0: not needed yet, 1: ready, -1: cannot be had
     std::array<GpuMesh, 10> meshes; // the five built-in meshes, then their coarse versions
     GLuint instances = 0, shadowInstances = 0;
     GLuint shadowFbo = 0, shadowDepth = 0;
     GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    // The 3D view at a lower internal resolution (or the multisampled view
+    // resolved), scaled up into the frame.
+    GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
     int width = 0, height = 0, samples = 0, maxSamples = 0;
+    int sceneWidth = 0, sceneHeight = 0, targetSamples = -1;
+    RenderQuality quality;
+    // Automatic quality: 0 draws as asked, 1 without multisampling, higher
+    // levels at lower internal resolutions.
+    int level = 0;
+    int framesSinceChange = 0, slowFrames = 0, fastFrames = 0;
+    // The shadow map of the last frame and what it was drawn from.
+    std::vector<float> shadowData;
+    glm::mat4 shadowMatrix{0};
+    bool shadowValid = false;
     GLuint uiVao = 0, uiVertices = 0, uiIndices = 0, atlas = 0, white = 0;
     Font font;
     SpriteCache sprites;
@@ -141,10 +156,11 @@ struct Renderer::Impl {
         for (auto& [t, c] : uiTextures) glDeleteTextures(1, &c.id);
         GLuint textures[] = {shadowDepth, frameColor, atlas, white};
         glDeleteTextures(4, textures);
-        GLuint rbs[] = {msaaColor, msaaDepth, frameDepth};
-        glDeleteRenderbuffers(3, rbs);
-        GLuint fbos[] = {shadowFbo, msaaFbo, frameFbo};
-        glDeleteFramebuffers(3, fbos);
+        GLuint rbs[] = {msaaColor, msaaDepth, frameDepth, sceneDepth};
+        glDeleteRenderbuffers(4, rbs);
+        glDeleteTextures(1, &sceneColor);
+        GLuint fbos[] = {shadowFbo, msaaFbo, frameFbo, sceneFbo};
+        glDeleteFramebuffers(4, fbos);
         glDeleteProgram(sceneProgram);
         glDeleteProgram(shadowProgram);
         glDeleteProgram(uiProgram);
@@ -158,12 +174,29 @@ struct Renderer::Impl {
                   " is too old (3.3, or ES 3.0, is needed)";
             return false;
         }
-        sceneProgram = program(es, shaders::sceneVertex, shaders::sceneFragment, why);
-        shadowProgram = sceneProgram ? program(es, shaders::shadowVertex, shaders::shadowFragment, why) : 0;
-        uiProgram = shadowProgram ? program(es, shaders::uiVertex, shaders::uiFragment, why) : 0;
+        uiProgram = program(es, shaders::uiVertex, shaders::uiFragment, why);
         if (!uiProgram || !particles.setUp(es, why)) return false;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        return setUpUi();
+    }
 
+    // What drawing meshes needs, made by the first frame that shows one: a
+    // start on widgets alone (the consent screen) neither builds the lit
+    // shaders nor holds the shadow map and the multisampled buffers. False
+    // (reported once) when it cannot be had; frames then show widgets only.
+    bool sceneReady() {
+        if (sceneState == 0) {
+            std::string why;
+            sceneState = setUpScene(why) ? 1 : -1;
+            if (sceneState < 0) log.error("render: " + why + "; only widgets are drawn");
+        }
+        return sceneState > 0;
+    }
+
+    bool setUpScene(std::string& why) {
+        sceneProgram = program(es, shaders::sceneVertex, shaders::sceneFragment, why);
+        shadowProgram = sceneProgram ? program(es, shaders::shadowVertex, shaders::shadowFragment, why) : 0;
+        if (!shadowProgram) return false;
         glGenBuffers(1, &instances);
         glGenBuffers(1, &shadowInstances);
         for (int i = 0; i < 10; ++i)
@@ -191,7 +224,10 @@ struct Renderer::Impl {
             return false;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return true;
+    }
 
+    bool setUpUi() {
         // The UI's buffers and the glyph atlas.
         glGenVertexArrays(1, &uiVao);
         glGenBuffers(1, &uiVertices);
@@ -217,10 +253,12 @@ struct Renderer::Impl {
         if (!fontLoaded) log.error("font: " + fontWhy + "; texts are not drawn");
         for (const std::string& path : Font::defaultBoldPaths(contentDir))
             if (fontLoaded && font.loadBold(path, fontWhy)) break;
+        // Each fallback found joins the chain.
         for (const std::string& path : Font::defaultFallbackPaths(contentDir))
-            if (fontLoaded && font.loadFallback(path, fontWhy)) break;
+            if (fontLoaded && !font.loadFallback(path, fontWhy)) log.error("font: " + fontWhy);
         if (fontLoaded && !font.hasFallback())
-            log.info("font: no fallback font (fonts-droid-fallback); Chinese, Japanese and Korean show as '?'");
+            log.info("font: no fallback font (fonts-droid-fallback, fonts-lohit-deva, fonts-arundina); Chinese, "
+                     "Japanese, Korean, Devanagari and Thai show as '?'");
         glGenTextures(1, &atlas);
         glBindTexture(GL_TEXTURE_2D, atlas);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -265,40 +303,51 @@ struct Renderer::Impl {
         m.indexCount = static_cast<GLsizei>(data.indices.size());
     }
 
-    void resize(int w, int h) {
-        if (w == width && h == height && frameFbo) return;
+    static constexpr float kLevelScales[] = {1.0f, 1.0f, 0.85f, 0.7f, 0.5f};
+
+    int wantedSamples() const { return automatic() && level >= 1 ? 0 : std::max(0, quality.samples); }
+    float wantedScale() const {
+        float asked = std::clamp(quality.scale, 0.25f, 1.0f);
+        return automatic() ? std::min(asked, kLevelScales[level]) : asked;
+    }
+    bool automatic() const { return quality.automatic; }
+
+    // The frame of w x h, and with `scene` what the 3D view is drawn into.
+    void resize(int w, int h, bool scene) {
+        float scale = scene ? wantedScale() : 1.0f;
+        int sw = std::max(1, int(std::lround(w * scale))), sh = std::max(1, int(std::lround(h * scale)));
+        int want = scene ? std::min(wantedSamples(), maxSamples) : 0;
+        if (w == width && h == height && sw == sceneWidth && sh == sceneHeight && want == targetSamples && frameFbo)
+            return;
         width = w;
         height = h;
-        GLuint rbs[] = {msaaColor, msaaDepth, frameDepth};
-        glDeleteRenderbuffers(3, rbs);
-        glDeleteTextures(1, &frameColor);
-        GLuint fbos[] = {msaaFbo, frameFbo};
-        glDeleteFramebuffers(2, fbos);
+        sceneWidth = sw;
+        sceneHeight = sh;
+        targetSamples = want;
+        GLuint rbs[] = {msaaColor, msaaDepth, frameDepth, sceneDepth};
+        glDeleteRenderbuffers(4, rbs);
+        GLuint textures[] = {frameColor, sceneColor};
+        glDeleteTextures(2, textures);
+        GLuint fbos[] = {msaaFbo, frameFbo, sceneFbo};
+        glDeleteFramebuffers(3, fbos);
         msaaColor = msaaDepth = frameDepth = frameColor = msaaFbo = frameFbo = 0;
+        sceneColor = sceneDepth = sceneFbo = 0;
 
         // The frame that is shown and read back.
-        glGenTextures(1, &frameColor);
-        glBindTexture(GL_TEXTURE_2D, frameColor);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glGenRenderbuffers(1, &frameDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glGenFramebuffers(1, &frameFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+        makeTarget(frameFbo, frameColor, frameDepth, w, h);
+        // The 3D view at its own resolution, when that is not the frame's.
+        if (sw != w || sh != h) makeTarget(sceneFbo, sceneColor, sceneDepth, sw, sh);
 
-        // 4x multisampling where the context has it, resolved into the frame.
-        samples = std::min(4, maxSamples);
+        // Multisampling where asked and the context has it, resolved at the
+        // view's resolution.
+        samples = want;
         if (samples > 1) {
             glGenRenderbuffers(1, &msaaColor);
             glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, sw, sh);
             glGenRenderbuffers(1, &msaaDepth);
             glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, sw, sh);
             glGenFramebuffers(1, &msaaFbo);
             glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
@@ -313,6 +362,38 @@ struct Renderer::Impl {
             samples = 0;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    static void makeTarget(GLuint& fbo, GLuint& color, GLuint& depth, int w, int h) {
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
+
+    // Automatic quality: a level down after four frames in a row over the
+    // interval, a level up after a second and a half of frames well within it
+    // (each level costs some 1.3 to 1.5 times the one below, so half the
+    // interval leaves room). The first frames after a change are not judged:
+    // they build the buffers and shader variants it needs.
+    void adapt(double busy, double interval) {
+        if (!automatic() || !(busy >= 0) || !(interval > 0)) return;
+        if (++framesSinceChange <= 2) return;
+        slowFrames = busy > interval * 1.02 ? slowFrames + 1 : 0;
+        fastFrames = busy < interval * 0.5 ? fastFrames + 1 : 0;
+        constexpr int kLevels = int(sizeof kLevelScales / sizeof kLevelScales[0]);
+        int next = slowFrames >= 4 ? level + 1 : fastFrames >= 90 ? level - 1 : level;
+        if (next == level || next < 0 || next >= kLevels) return;
+        level = next;
+        framesSinceChange = slowFrames = fastFrames = 0;
     }
 
     GLuint materialTexture(const Material& m) {
@@ -333,15 +414,33 @@ struct Renderer::Impl {
 
     // Fills the instance buffer with the items' matrices and colours.
     void upload(GLuint buffer, const std::vector<DrawItem>& items) {
+        fill(items);
+        send(buffer);
+    }
+    // With `thinnest`, what is thinner than that across (a rope, a pole, a
+    // rail, a board's edge) casts as if that thick: thinner than about two
+    // shadow-map texels, a shadow falls into a dashed line as it crosses them.
+    void fill(const std::vector<DrawItem>& items, float thinnest = 0) {
         instanceData.resize(items.size() * kInstanceFloats);
         float* out = instanceData.data();
         for (const DrawItem& item : items) {
-            const float* m = glm::value_ptr(item.world);
+            glm::mat4 world = item.world;
+            if (thinnest > 0 && item.mesh != PrimitiveMesh::Plane)
+                for (int axis = 0; axis < 3; ++axis) {
+                    // The built-in meshes are a unit across (cylinders and capsules two high).
+                    bool tall =
+                        axis == 1 && (item.mesh == PrimitiveMesh::Cylinder || item.mesh == PrimitiveMesh::Capsule);
+                    float across = glm::length(glm::vec3(world[axis])) * (tall ? 2.0f : 1.0f);
+                    if (across > 0 && across < thinnest) world[axis] *= thinnest / across;
+                }
+            const float* m = glm::value_ptr(world);
             std::copy(m, m + 16, out);
             Color c = item.material ? item.material->color : Color{1, 0, 1, 1};
             out[16] = c.r, out[17] = c.g, out[18] = c.b, out[19] = c.a;
             out += kInstanceFloats;
         }
+    }
+    void send(GLuint buffer) {
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
         glBufferData(GL_ARRAY_BUFFER, instanceData.size() * sizeof(float), nullptr, GL_STREAM_DRAW);
         glBufferData(GL_ARRAY_BUFFER, instanceData.size() * sizeof(float), instanceData.data(), GL_STREAM_DRAW);
@@ -395,89 +494,32 @@ struct Renderer::Impl {
 
     void render(const Context& ctx, int w, int h, RenderStats& stats) {
         ++frameNumber;
-        resize(std::max(w, 1), std::max(h, 1));
+        list.gather(ctx);
+        // Widgets alone need none of the 3D view's buffers; debug wires do.
+        const bool scene = (!list.all().empty() || debugDrawOn) && sceneReady();
+        resize(std::max(w, 1), std::max(h, 1), scene);
         stats = {};
         stats.samples = samples;
         stats.es = es;
+        stats.scale = float(sceneWidth) / float(width);
         ViewSetup view = DrawList::findView(ctx, float(width) / float(height));
-        glm::mat4 viewProjection = view.projection * view.view;
-        list.gather(ctx);
-        list.cullAndSort(list.all(), viewProjection, view.view);
         stats.objects = list.all().size();
-        stats.visible = list.items().size();
-
-        // The sun, and an orthographic view of it over the part of the view
-        // frustum within kShadowDistance of the eye; casters up to kCasterReach
-        // towards the sun still throw their shadows into it.
-        const glm::vec3 sun =
-            glm::normalize(glm::vec3(Sunlight::direction[0], Sunlight::direction[1], Sunlight::direction[2]));
-        glm::mat4 lightViewProjection = shadowView(view, sun, float(width) / float(height));
-        shadowList.cullAndSort(list.all(), lightViewProjection, lightViewProjection, true);
-
-        // Shadow pass: the faces towards the sun cast (a closed mesh's outline is the same).
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-        glViewport(0, 0, kShadowSize, kShadowSize);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_BLEND);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 2.f);
-        glUseProgram(shadowProgram);
-        glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uLightViewProjection"), 1, GL_FALSE,
-                           glm::value_ptr(lightViewProjection));
-        upload(shadowInstances, shadowList.items());
-        stats.drawCalls += drawRuns(shadowList, shadowInstances, false);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-
-        // The lit pass into the multisampled frame (or straight into the frame).
-        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo ? msaaFbo : frameFbo);
+        if (scene)
+            drawScene(ctx, view, stats);
+        else {
+            glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+            glViewport(0, 0, width, height);
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            // Particles before an empty sky still show.
+            stats.drawCalls += particles.draw(ctx, view, view.projection * view.view, false);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
         glViewport(0, 0, width, height);
-        glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(sceneProgram);
-        auto u = [&](const char* name) { return glGetUniformLocation(sceneProgram, name); };
-        glUniformMatrix4fv(u("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-        glUniformMatrix4fv(u("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-        glm::vec3 sky(view.clearColor);
-        glUniform3fv(u("uSunDirection"), 1, glm::value_ptr(sun));
-        glUniform3f(u("uSunColor"), Sunlight::color[0], Sunlight::color[1], Sunlight::color[2]);
-        glUniform3fv(u("uSkyColor"), 1, glm::value_ptr(sky * 0.6f + glm::vec3(0.1f)));
-        glUniform3f(u("uGroundColor"), 0.34f, 0.3f, 0.26f);
-        glUniform3fv(u("uEye"), 1, glm::value_ptr(view.eye));
-        glUniform3fv(u("uFogColor"), 1, glm::value_ptr(sky));
-        glUniform1f(u("uFogDensity"), 3.f / std::max(view.farClip, 1.f));
-        glUniform1f(u("uShadowTexel"), 1.f / kShadowSize);
-        glUniform1i(u("uShadowMap"), 0);
-        glUniform1i(u("uTexture"), 1);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, shadowDepth);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, white);
-        upload(instances, list.items());
-        stats.drawCalls += drawRuns(list, instances, true);
-        glDepthMask(GL_TRUE);
-        glFrontFace(GL_CCW);
-        stats.drawCalls += particles.draw(ctx, view, viewProjection, false);
-
-        if (debugDrawOn) {
-            if (!debugDraw) debugDraw = std::make_unique<DebugDraw>(es);
-            debugDraw->draw(ctx, viewProjection);
-        }
         stats.drawCalls += drawUi(ctx);
-        stats.drawCalls += particles.draw(ctx, view, viewProjection, true);
+        stats.drawCalls += particles.draw(ctx, view, view.projection * view.view, true);
 
-        if (msaaFbo) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
-            glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -496,34 +538,106 @@ struct Renderer::Impl {
         stats.pictures = uiTextures.size();
     }
 
-    static glm::mat4 shadowView(const ViewSetup& view, glm::vec3 sun, float aspect) {
-        constexpr float kShadowDistance = 60, kCasterReach = 80;
-        // The bounding sphere of the frustum slice the shadows are drawn in.
-        glm::mat4 toWorld = glm::inverse(view.view);
-        glm::vec3 right = glm::normalize(glm::vec3(toWorld[0])), up = glm::normalize(glm::vec3(toWorld[1]));
-        float t = std::tan(glm::radians(view.fieldOfView) / 2);
-        float farthest = std::min(view.farClip, kShadowDistance);
-        glm::vec3 corners[8];
-        int n = 0;
-        for (float z : {view.nearClip, farthest})
-            for (float sx : {-1.f, 1.f})
-                for (float sy : {-1.f, 1.f})
-                    corners[n++] = view.eye + view.forward * z + right * (sx * z * t * aspect) + up * (sy * z * t);
-        glm::vec3 centre(0);
-        for (const auto& c : corners) centre += c / 8.f;
-        float radius = 1;
-        for (const auto& c : corners) radius = std::max(radius, glm::distance(c, centre));
-        radius = std::ceil(radius);
-        glm::vec3 lightUp = std::abs(sun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-        glm::mat4 lightView = glm::lookAt(glm::vec3(0), -sun, lightUp);
-        // Whole shadow-map texels: the map does not shimmer as the camera moves.
-        glm::vec3 c = glm::vec3(lightView * glm::vec4(centre, 1));
-        float texel = 2 * radius / kShadowSize;
-        c.x = std::floor(c.x / texel) * texel;
-        c.y = std::floor(c.y / texel) * texel;
-        glm::mat4 projection = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius,
-                                          -c.z - radius - kCasterReach, -c.z + radius);
-        return projection * lightView;
+    // The meshes: the shadow pass, then the lit pass, into the frame.
+    void drawScene(const Context& ctx, const ViewSetup& view, RenderStats& stats) {
+        glm::mat4 viewProjection = view.projection * view.view;
+        list.cullAndSort(list.all(), viewProjection, view.view);
+        stats.visible = list.items().size();
+
+        // The sun, and an orthographic view of it fitted to the part of the
+        // view that can show shadows.
+        const glm::vec3 sun =
+            glm::normalize(glm::vec3(Sunlight::direction[0], Sunlight::direction[1], Sunlight::direction[2]));
+        ShadowFrame shadow = fitShadowFrame(view, float(width) / float(height), sun, list.all(), kShadowSize);
+        const glm::mat4& lightViewProjection = shadow.viewProjection;
+        shadowList.cullAndSort(list.all(), lightViewProjection, lightViewProjection, true);
+
+        // Shadow pass: the faces towards the sun cast (a closed mesh's outline
+        // is the same). Where neither the sun's view nor a caster changed
+        // since the last frame, the map it left is still right.
+        fill(shadowList.items(), 2 * shadow.texelMetres);
+        stats.shadowReused = shadowValid && shadowMatrix == lightViewProjection && shadowData == instanceData;
+        if (!stats.shadowReused) {
+            glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+            glViewport(0, 0, kShadowSize, kShadowSize);
+            glDisable(GL_SCISSOR_TEST);
+            glDisable(GL_BLEND);
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            glEnable(GL_DEPTH_TEST);
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 2.f);
+            glUseProgram(shadowProgram);
+            glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uLightViewProjection"), 1, GL_FALSE,
+                               glm::value_ptr(lightViewProjection));
+            send(shadowInstances);
+            stats.drawCalls += drawRuns(shadowList, shadowInstances, false);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            shadowData.swap(instanceData);
+            shadowMatrix = lightViewProjection;
+            shadowValid = true;
+        }
+
+        // The lit pass into the multisampled view, the view at its own
+        // resolution, or straight into the frame.
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo ? msaaFbo : sceneFbo ? sceneFbo : frameFbo);
+        glViewport(0, 0, sceneWidth, sceneHeight);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(sceneProgram);
+        auto u = [&](const char* name) { return glGetUniformLocation(sceneProgram, name); };
+        glUniformMatrix4fv(u("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+        glUniformMatrix4fv(u("uLightViewProjection"), 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+        glm::vec3 sky(view.clearColor);
+        glUniform3fv(u("uSunDirection"), 1, glm::value_ptr(sun));
+        glUniform3f(u("uSunColor"), Sunlight::color[0], Sunlight::color[1], Sunlight::color[2]);
+        glUniform3fv(u("uSkyColor"), 1, glm::value_ptr(sky * 0.6f + glm::vec3(0.1f)));
+        glUniform3f(u("uGroundColor"), 0.34f, 0.3f, 0.26f);
+        glUniform3fv(u("uEye"), 1, glm::value_ptr(view.eye));
+        glUniform3fv(u("uFogColor"), 1, glm::value_ptr(sky));
+        glUniform1f(u("uFogDensity"), 3.f / std::max(view.farClip, 1.f));
+        glUniform1f(u("uShadowTexel"), 1.f / kShadowSize);
+        // The depth bias, in metres, as the map's depth scale has it: a
+        // texel's worth facing the sun, four at a grazing angle.
+        glUniform2f(u("uShadowBias"), (shadow.texelMetres + 0.005f) / shadow.depthMetres,
+                    (4 * shadow.texelMetres + 0.01f) / shadow.depthMetres);
+        glUniform1i(u("uShadowMap"), 0);
+        glUniform1i(u("uTexture"), 1);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, shadowDepth);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, white);
+        upload(instances, list.items());
+        stats.drawCalls += drawRuns(list, instances, true);
+        glDepthMask(GL_TRUE);
+        glFrontFace(GL_CCW);
+        stats.drawCalls += particles.draw(ctx, view, viewProjection, false);
+
+        if (debugDrawOn) {
+            if (!debugDraw) debugDraw = std::make_unique<DebugDraw>(es);
+            debugDraw->draw(ctx, viewProjection);
+        }
+
+        // The view into the frame: resolved, then scaled up when drawn smaller.
+        if (msaaFbo) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo ? sceneFbo : frameFbo);
+            glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+        }
+        if (sceneFbo) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
+            glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        }
     }
 
     GLuint uiTexture(const std::shared_ptr<const Texture>& t) {
@@ -538,6 +652,7 @@ struct Renderer::Impl {
 
     std::size_t drawUi(const Context& ctx) {
         UiDrawData data = buildUiDrawData(ctx, {float(width), float(height)}, font.loaded() ? &font : nullptr, sprites);
+        for (const std::string& w : data.warnings) log.error(w);
         if (data.indices.empty()) return 0;
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
@@ -592,6 +707,16 @@ void Renderer::setDebugDraw(bool on) { impl_->debugDrawOn = on; }
 bool Renderer::debugDraw() const { return impl_->debugDrawOn; }
 
 void Renderer::finish() { glFinish(); }
+
+void Renderer::setQuality(const RenderQuality& quality) {
+    impl_->quality = quality;
+    impl_->level = 0;
+    impl_->framesSinceChange = impl_->slowFrames = impl_->fastFrames = 0;
+}
+
+const RenderQuality& Renderer::quality() const { return impl_->quality; }
+
+void Renderer::adapt(double busySeconds, double intervalSeconds) { impl_->adapt(busySeconds, intervalSeconds); }
 
 Texture Renderer::readPixels() const {
     Texture t;

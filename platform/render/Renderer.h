@@ -1,7 +1,8 @@
 // The OpenGL renderer: draws the model of a run (meshes lit by a sun with a
-// filtered shadow map, sky and ground ambient, distance fog, 4x multisampling
-// where the context offers it) and its widgets over it, into an off-screen
-// frame that is shown on the window and can be read back for a screenshot.
+// filtered shadow map fitted to the view, sky and ground ambient, distance
+// fog, multisampling and an internal resolution as the quality asks) and its
+// widgets over it at full resolution, into an off-screen frame that is shown
+// on the window and can be read back for a screenshot.
 // Needs a current OpenGL 3.3 (or ES 3.0) context; the same code runs on both.
 #pragma once
 
@@ -27,6 +28,18 @@ struct Sunlight {
     static constexpr float color[3] = {0.95f, 0.9f, 0.8f};
 };
 
+// How finely the 3D view is drawn: its multisampling (0: none; the context's
+// limit bounds it) and the scale of its internal resolution, upscaled to the
+// frame (widgets are always drawn at the frame's own resolution). Automatic:
+// the renderer gives up multisampling, then resolution, while frames take
+// longer than the display's interval, and takes them back when there is room
+// (adapt()).
+struct RenderQuality {
+    int samples = 4;
+    float scale = 1; // 0.25 to 1
+    bool automatic = false;
+};
+
 struct RenderStats {
     std::size_t objects = 0;   // drawable items in the model
     std::size_t visible = 0;   // after culling
@@ -34,6 +47,8 @@ struct RenderStats {
     int samples = 0;           // multisampling of the frame
     bool es = false;           // drawn through OpenGL ES
     std::size_t pictures = 0;  // UI pictures (sprites, glyph atlases) held on the GPU after the frame
+    float scale = 1;           // internal resolution of the 3D view, of the frame's
+    bool shadowReused = false; // the shadow map of the frame before served: nothing it shows changed
 };
 
 class Renderer {
@@ -53,6 +68,12 @@ public:
     void addSpriteFolder(const std::string& folder);
     // Waits until the frame's drawing is done (for measuring).
     void finish();
+    // The quality asked for; the frames after it draw with it.
+    void setQuality(const RenderQuality& quality);
+    const RenderQuality& quality() const;
+    // In automatic quality: the last frame kept the program busy for
+    // `busySeconds` of a display interval of `intervalSeconds`.
+    void adapt(double busySeconds, double intervalSeconds);
     // The last rendered frame, rows top to bottom.
     Texture readPixels() const;
     const RenderStats& stats() const { return stats_; }

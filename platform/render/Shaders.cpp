@@ -55,6 +55,7 @@ uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform float uShadowTexel;
+uniform vec2 uShadowBias; // facing the sun, grazing
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
@@ -64,8 +65,9 @@ void main() {
     float diffuse = max(facing, 0.0);
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     float lit = 1.0;
-    if (p.z < 1.0 && all(greaterThan(p.xy, vec2(0.0))) && all(lessThan(p.xy, vec2(1.0)))) {
-        float bias = mix(0.0025, 0.0006, clamp(facing, 0.0, 1.0));
+    // Faces turned from the sun take no sunlight to shade: no taps for them.
+    if (facing > 0.0 && p.z < 1.0 && all(greaterThan(p.xy, vec2(0.0))) && all(lessThan(p.xy, vec2(1.0)))) {
+        float bias = mix(uShadowBias.y, uShadowBias.x, clamp(facing, 0.0, 1.0));
         // Four linearly filtered comparisons 1.5 texels apart: a soft edge
         // about three texels wide for a third of the cost of a 3 x 3 grid.
         float z = p.z - bias;

@@ -92,6 +92,14 @@ int Window::height() const {
 
 void Window::swap() { SDL_GL_SwapWindow(impl_->window); }
 
+double Window::displayInterval() const {
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 20)
+        return 1.0 / mode.refresh_rate;
+    return 1.0 / 60;
+}
+
 double Window::seconds() const {
     return double(SDL_GetPerformanceCounter() - impl_->start) / double(SDL_GetPerformanceFrequency());
 }

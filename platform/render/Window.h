@@ -49,6 +49,9 @@ public:
     bool offscreen() const { return offscreen_; }
     // Seconds since the window opened, from a monotonic high-resolution clock.
     double seconds() const;
+    // Seconds between two refreshes of the display the window is on (1/60
+    // where the display does not say).
+    double displayInterval() const;
 
     // Whether a display seems to be there (DISPLAY or WAYLAND_DISPLAY set).
     static bool displayAvailable();

@@ -55,6 +55,17 @@ bool parseColor(std::string_view v, Color& out) {
 
 } // namespace
 
+std::vector<StyledChar> plainText(std::string_view s, Color base) {
+    std::vector<StyledChar> out;
+    for (std::size_t i = 0; i < s.size();) {
+        StyledChar c;
+        c.code = decode(s, i);
+        c.color = base;
+        out.push_back(c);
+    }
+    return out;
+}
+
 std::vector<StyledChar> parseRichText(std::string_view s, Color base, int fontSize) {
     std::vector<StyledChar> out;
     std::vector<Color> colors{base};

@@ -23,4 +23,8 @@ struct StyledChar {
 // their styles, starting from `base`.
 std::vector<StyledChar> parseRichText(std::string_view text, Color base, int fontSize);
 
+// The characters of `text` as written, markup included, all in `base`: how
+// text from outside is shown.
+std::vector<StyledChar> plainText(std::string_view text, Color base);
+
 } // namespace gw

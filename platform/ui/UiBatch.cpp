@@ -7,6 +7,7 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/SpriteCache.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/UiPointer.h"
 #include "platform/ui/Widgets.h"
 
@@ -20,14 +21,6 @@ constexpr float kPi = 3.14159265358979f;
 
 Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-// Characters of scripts written without spaces (Chinese, Japanese, Korean and
-// their punctuation and full-width forms): a line may break next to any.
-bool breaksAnywhere(char32_t c) {
-    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
-           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
-           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
-}
-
 // Texture coordinates of a picture: (u0, v0) at its top left, (u1, v1) at its bottom right.
 struct UvRect {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
@@ -39,12 +32,46 @@ public:
         : out_(out), screen_{0, 0, screen.x, screen.y}, font_(font) {}
 
     void use(std::shared_ptr<const Texture> texture, const UiRect& scissor) {
+        const Texture* key = texture.get();
+        bind({key, nullptr, -1}, std::move(texture), nullptr, scissor);
+    }
+
+    // Glyphs of page `page` of `face`: the page's picture is taken once the
+    // frame's glyphs are all in, so every command of the frame that samples
+    // the page shares the one picture.
+    void useGlyphs(const std::shared_ptr<Font::Face>& face, int page, const UiRect& scissor) {
+        bind({nullptr, face.get(), page}, nullptr, face, scissor);
+    }
+
+    // Every glyph command gets its page's picture.
+    void finish() {
+        for (auto& [command, face] : pending_) out_.commands[command].texture = face->texture(bound_[command].page);
+        pending_.clear();
+    }
+
+private:
+    // What a command samples: a picture, a glyph page, or nothing yet (plain quads only).
+    struct Bound {
+        const Texture* texture = nullptr;
+        const Font::Face* face = nullptr;
+        int page = -1;
+        bool none() const { return !texture && !face; }
+        bool operator==(const Bound& o) const { return texture == o.texture && face == o.face && page == o.page; }
+    };
+
+    void bind(Bound key, std::shared_ptr<const Texture> texture, const std::shared_ptr<Font::Face>& face,
+              const UiRect& scissor) {
         if (!out_.commands.empty()) {
             UiCommand& last = out_.commands.back();
+            Bound& lastKey = bound_.back();
             bool sameScissor = last.scissor.x0 == scissor.x0 && last.scissor.y0 == scissor.y0 &&
                                last.scissor.x1 == scissor.x1 && last.scissor.y1 == scissor.y1;
-            if (sameScissor && (!texture || !last.texture || last.texture == texture)) {
-                if (texture) last.texture = std::move(texture);
+            if (sameScissor && (key.none() || lastKey.none() || lastKey == key)) {
+                if (lastKey.none() && !key.none()) {
+                    lastKey = key;
+                    last.texture = std::move(texture);
+                    if (face) pending_.emplace_back(out_.commands.size() - 1, face);
+                }
                 return;
             }
         }
@@ -53,8 +80,11 @@ public:
         c.scissor = scissor;
         c.firstIndex = static_cast<std::uint32_t>(out_.indices.size());
         out_.commands.push_back(std::move(c));
+        bound_.push_back(key);
+        if (face) pending_.emplace_back(out_.commands.size() - 1, face);
     }
 
+public:
     // A quad with corners (x0,y0)-(x1,y1) and texture coordinates (u0,v0) at
     // the top left to (u1,v1) at the bottom right.
     void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, Color c, float mode) {
@@ -187,109 +217,70 @@ public:
         if (!font_ || !font_->loaded() || t.text.empty()) return;
         Color base = t.color;
         base.a *= alpha;
-        std::vector<StyledChar> chars = parseRichText(t.text, base, t.fontSize);
+        std::vector<StyledChar> chars = t.richText ? parseRichText(t.text, base, t.fontSize) : plainText(t.text, base);
+        // More than any screen shows: the rest is left out, so a text's
+        // memory and time have a bound whatever it holds.
+        constexpr std::size_t kMostCharacters = 65536;
+        if (chars.size() > kMostCharacters) {
+            if (font_->layouts().newlyCut(t.text))
+                out_.warnings.push_back("text: a text of " + std::to_string(chars.size()) +
+                                        " characters shows its first " + std::to_string(kMostCharacters));
+            chars.resize(kMostCharacters);
+        }
         float size = std::clamp(float(t.fontSize), 1.f, 500.f) * scale;
         // Each character is drawn from the face of the pixel size it shows at
         // (beyond the largest face, that one stretched), so it is never a
         // smaller bitmap scaled up.
-        std::vector<std::shared_ptr<Font::Face>> faces(chars.size());
-        std::vector<float> stretch(chars.size(), 1.f);
-        for (std::size_t i = 0; i < chars.size(); ++i) {
-            float pixels = std::max(1.f, size * chars[i].sizeScale);
-            faces[i] = font_->face(static_cast<int>(std::lround(pixels)), chars[i].bold);
-            if (pixels > Font::kMaxPixelSize) stretch[i] = pixels / faces[i]->pixelSize();
-        }
-        // Every glyph rasterised before any is placed; a face whose atlas
-        // filled up and started again is asked again.
-        for (int pass = 0; pass < 3; ++pass) {
-            std::vector<int> before;
-            for (const auto& f : faces) before.push_back(f->generation());
-            for (std::size_t i = 0; i < chars.size(); ++i) faces[i]->glyph(chars[i].code);
-            bool stable = true;
-            for (std::size_t i = 0; i < faces.size(); ++i) stable = stable && faces[i]->generation() == before[i];
-            if (stable) break;
-        }
-        // Lines: break at '\n', and at the last space before the width runs out.
-        struct Line {
-            std::size_t first, last; // [first, last)
-            float width, height;
-        };
-        std::vector<Line> lines;
+        std::string key = t.text;
+        key += '\0';
+        for (float v : {t.richText ? 1.f : 0.f, float(t.fontSize), size, t.wrap ? r.width() : -1.f})
+            key.append(reinterpret_cast<const char*>(&v), sizeof v);
+        const std::vector<LaidLine>& lines = font_->layouts().lines(*font_, key, chars, size, t.wrap, r.width());
         std::shared_ptr<Font::Face> plain = font_->face(static_cast<int>(std::lround(std::max(1.f, size))));
-        const float plainHeight = plain->lineHeight() * std::max(1.f, size / plain->pixelSize());
         const float ascentShare = plain->ascent() / plain->lineHeight();
-        auto advanceOf = [&](std::size_t i) { return faces[i]->glyph(chars[i].code).advance * stretch[i]; };
-        // Chinese, Japanese and Korean text has no spaces: a line may break
-        // before or after any of its characters.
-        auto wide = [&](std::size_t i) { return breaksAnywhere(chars[i].code); };
-        std::size_t start = 0;
-        while (start <= chars.size()) {
-            float width = 0, height = 0;
-            std::size_t i = start, lastSpace = std::string::npos, lastBreak = std::string::npos;
-            float widthAtSpace = 0, widthAtBreak = 0;
-            bool consume = true; // the line ends on a '\n' or a space, which no line shows
-            for (; i < chars.size() && chars[i].code != U'\n'; ++i) {
-                float a = advanceOf(i);
-                const bool breakBefore = i > start && chars[i].code != U' ' && (wide(i) || wide(i - 1));
-                if (t.wrap && width + a > r.width() && i > start && chars[i].code != U' ') {
-                    if (breakBefore) {
-                        consume = false;
-                        break;
-                    }
-                    if (lastBreak != std::string::npos && (lastSpace == std::string::npos || lastBreak > lastSpace)) {
-                        i = lastBreak;
-                        width = widthAtBreak;
-                        consume = false;
-                        break;
-                    }
-                    if (lastSpace != std::string::npos) {
-                        i = lastSpace;
-                        width = widthAtSpace;
-                        break;
-                    }
-                }
-                if (breakBefore) lastBreak = i, widthAtBreak = width;
-                if (chars[i].code == U' ') lastSpace = i, widthAtSpace = width;
-                width += a;
-                height = std::max(height, faces[i]->lineHeight() * stretch[i]);
-            }
-            if (height == 0) height = plainHeight;
-            lines.push_back({start, i, width, height});
-            if (i >= chars.size()) break;
-            start = consume ? i + 1 : i; // past the '\n' or the space the line broke at
-        }
         float total = 0;
-        for (const Line& l : lines) total += l.height;
+        for (const LaidLine& l : lines) total += l.height;
         int align = static_cast<int>(t.alignment);
         int column = align % 3, row = align / 3;
         float top = row == 0 ? r.y1 : row == 1 ? (r.y0 + r.y1 + total) / 2 : r.y0 + total;
         UiRect clip{std::max(r.x0, 0.f), std::max(r.y0, 0.f), std::min(r.x1, screen_.x1), std::min(r.y1, screen_.y1)};
         if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return;
-        for (const Line& l : lines) {
-            float x = column == 0 ? r.x0 : column == 1 ? (r.x0 + r.x1 - l.width) / 2 : r.x1 - l.width;
-            // Whole pixels for the baseline and each glyph's left edge: the
-            // atlas's texels land on the screen's pixels one to one.
-            float baseline = std::round(top - ascentShare * l.height);
-            for (std::size_t i = l.first; i < l.last; ++i) {
-                const StyledChar& c = chars[i];
-                Font::Face& face = *faces[i];
-                const Font::Glyph& g = face.glyph(c.code);
-                float s = stretch[i];
-                if (g.x1 > g.x0) {
-                    std::shared_ptr<const Texture> atlas = face.texture();
-                    float w = float(atlas->width), h = float(atlas->height);
-                    float u0 = g.atlasX / w, u1 = (g.atlasX + g.x1 - g.x0) / w;
-                    float v0 = g.atlasY / h, v1 = (g.atlasY + g.y1 - g.y0) / h;
-                    float x0 = (s == 1 ? std::round(x) : x) + g.x0 * s, x1 = x0 + (g.x1 - g.x0) * s;
-                    float y1 = baseline - g.y0 * s, y0 = baseline - g.y1 * s;
-                    use(atlas, clip);
-                    clippedQuad(clip, x0, y0, x1, y1, u0, v0, u1, v1, c.color);
-                    if (c.bold && !font_->hasBold()) {
-                        float d = std::max(1.f, std::round(size * c.sizeScale * 0.04f));
-                        clippedQuad(clip, x0 + d, y0, x1 + d, y1, u0, v0, u1, v1, c.color);
-                    }
+        for (const LaidLine& l : lines) {
+            const float x = column == 0 ? r.x0 : column == 1 ? (r.x0 + r.x1 - l.width) / 2 : r.x1 - l.width;
+            // Whole pixels for the baseline; each glyph rasterised at its
+            // pen's quarter pixel and placed on whole pixels, so the atlas's
+            // texels land on the screen's pixels one to one and joined
+            // letters meet.
+            const float baseline = std::round(top - ascentShare * l.height);
+            for (const LaidGlyph& lg : l.glyphs) {
+                const StyledChar& c = chars[lg.character];
+                std::shared_ptr<Font::Face> held = lg.face.lock();
+                if (!held) held = font_->face(lg.pixelSize, lg.bold);
+                Font::Face& face = *held;
+                const float s = lg.stretch;
+                const float pen = x + lg.x;
+                const float whole = s == 1 ? std::floor(pen) : pen;
+                const float y = s == 1 ? std::round(baseline + lg.y) : baseline + lg.y;
+                const Font::Glyph m = face.metrics(lg.font, lg.index);
+                const float reach = c.bold && !font_->hasBold() ? std::max(1.f, size * c.sizeScale * 0.04f) : 0;
+                // Only a glyph that shows is rasterised: one cut off by the
+                // rectangle or the screen costs nothing more than its place.
+                const bool shows = m.x1 > m.x0 && pen + m.x1 * s + reach > clip.x0 && pen + m.x0 * s < clip.x1 &&
+                                   y - m.y0 * s > clip.y0 && y - m.y1 * s < clip.y1;
+                if (!shows) continue;
+                const Font::Glyph g = face.glyph(lg.font, lg.index, s == 1 ? pen - whole : 0);
+                if (g.page < 0) continue;
+                const float side = float(face.pageSize());
+                float u0 = g.atlasX / side, u1 = (g.atlasX + g.x1 - g.x0) / side;
+                float v0 = g.atlasY / side, v1 = (g.atlasY + g.y1 - g.y0) / side;
+                float x0 = whole + g.x0 * s, x1 = x0 + (g.x1 - g.x0) * s;
+                float y1 = y - g.y0 * s, y0 = y - g.y1 * s;
+                useGlyphs(held, g.page, clip);
+                clippedQuad(clip, x0, y0, x1, y1, u0, v0, u1, v1, c.color);
+                if (reach > 0) {
+                    float d = std::round(reach);
+                    clippedQuad(clip, x0 + d, y0, x1 + d, y1, u0, v0, u1, v1, c.color);
                 }
-                x += g.advance * s;
             }
             top -= l.height;
         }
@@ -302,12 +293,18 @@ private:
     UiDrawData& out_;
     UiRect screen_;
     const Font* font_;
+    std::vector<Bound> bound_; // beside each command
+    std::vector<std::pair<std::size_t, std::shared_ptr<Font::Face>>> pending_;
 };
 
 } // namespace
 
 UiDrawData buildUiDrawData(const Context& ctx, Vec2 screen, const Font* font, SpriteCache& sprites) {
     UiDrawData out;
+    if (font) {
+        font->beginFrame();
+        font->layouts().nextFrame();
+    }
     Builder b(out, screen, font);
     const UiPointer* pointer = ctx.find<UiPointer>();
     const Button* held = pointer ? pointer->heldButton() : nullptr;
@@ -358,6 +355,11 @@ UiDrawData buildUiDrawData(const Context& ctx, Vec2 screen, const Font* font, Sp
         }
         if (auto* text = o.getComponent<Text>(); text && text->enabled()) b.text(n.rect, *text, n.alpha, n.scale);
     }
+    b.finish();
+    if (font && font->dropsBegan())
+        out.warnings.push_back("text: " + std::to_string(font->droppedThisFrame()) +
+                               " glyphs not drawn: the glyph atlases (" + std::to_string(Font::kAtlasBudget >> 20) +
+                               " MB) are full of glyphs this frame shows");
     return out;
 }
 

@@ -1,7 +1,8 @@
 // The widgets of a frame as batched quads: one vertex list, one index list and
-// a few draw commands, each naming its texture (a picture, or the glyph atlas
-// of a text's size; none: plain quads only) and the scissor rectangle it is
-// clipped to. Built from the model each frame; the renderer only draws it.
+// a few draw commands, each naming its texture (a picture, or a glyph atlas
+// page, one picture per page for the whole frame; none: plain quads only) and
+// the scissor rectangle it is clipped to. Built from the model each frame;
+// the renderer only draws it.
 #pragma once
 
 #include "platform/core/Math.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace gw {
@@ -35,6 +37,8 @@ struct UiDrawData {
     std::vector<UiVertex> vertices;
     std::vector<std::uint32_t> indices;
     std::vector<UiCommand> commands;
+    // For the log: glyphs dropped for want of atlas room, texts cut for their length.
+    std::vector<std::string> warnings;
 };
 
 // `font` may be null (texts are then left out).

@@ -36,13 +36,16 @@ void RawImage::describe(Describe<RawImage>& d) {
 void Text::describe(Describe<Text>& d) {
     d.purpose("A UI text: `text` in `color` and `fontSize`, placed in its rectangle by `alignment` and wrapped at "
               "spaces when `wrap` is on.")
-        .note("The text may hold the markup `<b>`, `<color=#RRGGBB>` (or `#RRGGBBAA`, or a colour's name) and "
-              "`<size=N>`, each closed by its `</...>`; any other tag (`<i>` too) is dropped, never shown.");
+        .note("While `richText` is on, the text may hold the markup `<b>`, `<color=#RRGGBB>` (or `#RRGGBBAA`, or a "
+              "colour's name) and `<size=N>`, each closed by its `</...>`; any other tag (`<i>` too) is dropped, "
+              "never shown. With `richText` off every character shows as written, tags too: code turns it off for "
+              "text from outside (ad texts, downloaded titles). A text shows at most its first 65,536 characters.");
     d.field("text", &Text::text)
         .field("color", &Text::color)
         .field("fontSize", &Text::fontSize)
         .field("alignment", &Text::alignment)
-        .field("wrap", &Text::wrap);
+        .field("wrap", &Text::wrap)
+        .field("richText", &Text::richText);
 }
 
 bool Button::press() {

@@ -87,6 +87,10 @@ public:
     int fontSize = 14;
     TextAlignment alignment = TextAlignment::MiddleCenter;
     bool wrap = true; // lines break at spaces to fit the rectangle's width
+    // Whether `text` is read as markup (<b>, <color=...>, <size=N>). Off for
+    // text from outside (ad texts, downloaded titles): every character shows
+    // as it is, so no tag can hide, colour or resize anything.
+    bool richText = true;
     static void describe(Describe<Text>& d);
 };
 

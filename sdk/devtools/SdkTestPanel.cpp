@@ -31,7 +31,10 @@ void SdkTestPanel::update() {
     if (ready && ready != readyReported_)
         ctx().log().info(prefix + "cross-promotion ready to show: " + quotedForLog(*ready, 80));
     readyReported_ = ready;
-    if (Text* t = status.get()) t->text = state();
+    if (Text* t = status.get()) {
+        t->richText = false; // it quotes downloaded titles, which show as written
+        t->text = state();
+    }
 }
 
 std::string SdkTestPanel::state() const {

@@ -30,8 +30,11 @@ void note(const Ref<C>& ref, const char* name, std::vector<const char*>& missing
     if (!ref) missing.push_back(name);
 }
 
+// An ad's text shows as written: markup in it is the advertiser's text, not ours.
 void setText(const Ref<Text>& text, const std::string& value) {
-    if (text) text->text = value;
+    if (!text) return;
+    text->richText = false;
+    text->text = value;
 }
 
 } // namespace

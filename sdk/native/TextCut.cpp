@@ -1,6 +1,8 @@
 // UTF-8 read strictly (no overlong forms, no surrogates, nothing past
-// U+10FFFF), counted and cut in UTF-16 code units.
+// U+10FFFF), counted and cut in UTF-16 code units between grapheme clusters.
 #include "sdk/native/TextCut.h"
+
+#include "platform/ui/Graphemes.h"
 
 namespace gw {
 
@@ -48,20 +50,30 @@ std::size_t utf16Length(const std::string& utf8) {
 
 std::string cutToUnits(const std::string& utf8, std::size_t units) {
     if (utf16Length(utf8) <= units) return utf8;
-    std::string out;
-    std::size_t used = 0;
+    // Whole grapheme clusters only: an emoji sequence, a flag or a letter
+    // with its marks is kept whole or left out.
+    std::string out, cluster;
+    std::size_t used = 0, clusterUnits = 0;
+    GraphemeBreaks breaks;
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t cp = 0;
         std::size_t n = sequenceAt(utf8, i, cp);
-        std::size_t width = n && cp >= 0x10000 ? 2 : 1;
-        if (used + width > units) break;
+        if (!n) cp = U'\uFFFD';
+        if (breaks.before(cp)) {
+            if (used + clusterUnits > units) break;
+            out += cluster;
+            used += clusterUnits;
+            cluster.clear();
+            clusterUnits = 0;
+        }
         if (n)
-            out.append(utf8, i, n);
+            cluster.append(utf8, i, n);
         else
-            out += replacement;
-        used += width;
+            cluster += replacement;
+        clusterUnits += cp >= 0x10000 ? 2 : 1;
         i += n ? n : 1;
     }
+    if (used + clusterUnits <= units) out += cluster;
     return out + "...";
 }
 

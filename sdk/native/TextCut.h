@@ -1,6 +1,7 @@
 // Cutting a native ad's text to what a layout shows: counted in UTF-16 code
-// units, as the ad network counts characters, never splitting a character
-// that takes two units (an emoji, say).
+// units, as the ad network counts characters, never splitting what a reader
+// takes for one character (an emoji of several code points, a flag, a letter
+// and its marks).
 #pragma once
 
 #include <cstddef>
@@ -13,9 +14,10 @@ namespace gw {
 std::size_t utf16Length(const std::string& utf8);
 
 // A text longer than `units` becomes its first `units` code units followed by
-// "..."; a cut that would fall inside a two-unit character leaves that whole
-// character out. A shorter text is returned unchanged. In a cut text, bytes
-// that are not valid UTF-8 become U+FFFD, so the result is always valid.
+// "..."; a cut that would fall inside a grapheme cluster (a two-unit
+// character too) leaves that whole cluster out. A shorter text is returned
+// unchanged. In a cut text, bytes that are not valid UTF-8 become U+FFFD, so
+// the result is always valid.
 std::string cutToUnits(const std::string& utf8, std::size_t units);
 
 // The text with every byte that does not begin a valid UTF-8 sequence made

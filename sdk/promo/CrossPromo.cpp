@@ -79,7 +79,10 @@ Routine CrossPromo::setThumb() {
     // reference and ends as well when a later pick drops it.
     www = runNet(ctx()).get(thumbURL, WebRequest::Kind::Image);
     std::weak_ptr<WebRequest> request = www;
-    if (Text* t = txtTitle.get()) t->text = promoText;
+    if (Text* t = txtTitle.get()) {
+        t->richText = false; // a downloaded title shows as written, markup and all
+        t->text = promoText;
+    }
     co_await waitUntil([w = &request] {
         std::shared_ptr<WebRequest> r = w->lock();
         return !r || r->isDone();

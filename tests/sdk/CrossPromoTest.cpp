@@ -145,6 +145,8 @@ TEST(CrossPromoFeed, InterstitialStatesShowAcceptAndClose) {
     ASSERT_NE(image->texture, nullptr);
     EXPECT_GT(image->texture->width, 0);
     EXPECT_EQ(p.run.ctx->findByPath("TovikCrossPromo/Promo/_t8t_title")->getComponent<Text>()->text, "Fast");
+    EXPECT_FALSE(p.run.ctx->findByPath("TovikCrossPromo/Promo/_t8t_title")->getComponent<Text>()->richText)
+        << "a downloaded title shows as written, never as markup";
 
     p.promo->goPromoGame();
     EXPECT_EQ(p.run.ctx->app().takeOpenedUrls(),

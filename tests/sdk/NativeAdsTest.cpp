@@ -144,6 +144,40 @@ TEST(NativeText, CutsCountUtf16UnitsAndNeverSplitAPair) {
     EXPECT_EQ(utf16Length("a" + accent + cjk + emoji), 5u);
 }
 
+TEST(NativeText, CutsNeverSplitAnEmojiSequenceAFlagOrALetterAndItsMarks) {
+    // Each sequence is one character to a reader: across the cut it is left out whole.
+    struct Case {
+        const char* what;
+        std::string sequence;
+        std::size_t units;
+    };
+    const Case cases[] = {
+        {"woman construction worker (ZWJ sequence)", "\xF0\x9F\x91\xB7\xE2\x80\x8D\xE2\x99\x80\xEF\xB8\x8F", 5},
+        {"flag of France (regional indicators)", "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", 4},
+        {"thumbs up, medium skin tone", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", 4},
+        {"family (three joiners)",
+         "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7\xE2\x80\x8D\xF0\x9F\x91\xA6", 11},
+        {"keycap one", "1\xEF\xB8\x8F\xE2\x83\xA3", 3},
+        {"e and a combining acute", "e\xCC\x81", 2},
+        {"Devanagari ssa with its vowel sign i", "\xE0\xA4\xB7\xE0\xA4\xBF", 2},
+        {"Hangul syllable of jamo", "\xE1\x84\x80\xE1\x85\xA1\xE1\x86\xA8", 3},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(utf16Length(c.sequence), c.units) << c.what;
+        // The sequence placed at every position about a cut at 25 units.
+        for (std::size_t before = 25 > c.units + 2 ? 25 - c.units - 2 : 0; before <= 25; ++before) {
+            const std::string text = std::string(before, 'a') + c.sequence + "zz";
+            const std::string cut = cutToUnits(text, 25);
+            const std::string expected = before + c.units <= 25
+                                             ? std::string(before, 'a') + c.sequence +
+                                                   std::string(std::min<std::size_t>(2, 25 - before - c.units), 'z') +
+                                                   (before + c.units + 2 > 25 ? "..." : "")
+                                             : std::string(before, 'a') + "...";
+            EXPECT_EQ(cut, expected) << c.what << " after " << before << " units";
+        }
+    }
+}
+
 TEST(NativeCapture, BothKindsArrivingBeforeOneFrameAreCapturedInThatFrameAppInstallFirst) {
     TovikSettings dev = testSettings();
     dev.development = true;
@@ -467,6 +501,51 @@ TEST(NativePresenter, EmptyAndHugeTextsAndAPictureThatDidNotDecodeAreShownSafely
                                        "UTF-16 units long; only the first 1024 are shown"));
     EXPECT_THAT(run.errors(), Contains("AdmobNativeAdvancedLoader on Native: image 0 of the ad holds no picture; "
                                        "AppInstall Image [0] keeps its placeholder"));
+}
+
+TEST(NativePresenter, AdTextsShowAsWrittenMarkupAndAllAndTheCutCountsWhatShows) {
+    SdkRun run;
+    TovikSdk* sdk = run.addMediator();
+    Presenter p = addPresenter(run);
+    run.frame();
+    auto ad = std::make_shared<NativeAppInstallAd>();
+    ad->headline = "<b>Save</b> <50% today> only!"; // 29 units, every one shown
+    ad->body = "Save <50% today> only";
+    ad->price = "<size=400>Free</size>";
+    ad->store = "<color=#00000000>Google Play</color>";
+    ad->callToAction = "<i>Install</i>";
+    sdk->adMob->appInstallAd = ad;
+    sdk->adMob->appInstallAdLoaded = true;
+    run.frame();
+    run.frame();
+    const AdmobNativeAdvancedLoader& l = *p.loader;
+    ASSERT_TRUE(p.appInstall->activeSelf());
+    EXPECT_EQ(l.AppInstallHeadLineText->text, "<b>Save</b> <50% today> o...");
+    EXPECT_EQ(l.AppInstallBodyText->text, ad->body);
+    EXPECT_EQ(l.AppInstallPrice->text, ad->price);
+    EXPECT_EQ(l.AppInstallStore->text, ad->store);
+    EXPECT_EQ(l.AppInstallCallToAction->text, ad->callToAction);
+    for (const Text* t : {l.AppInstallHeadLineText.get(), l.AppInstallBodyText.get(), l.AppInstallPrice.get(),
+                          l.AppInstallStore.get(), l.AppInstallCallToAction.get()})
+        EXPECT_FALSE(t->richText) << t->gameObject().path() << " reads the ad's text as markup";
+
+    // A content ad's texts alike.
+    Presenter q = addPresenter(run, 0, 0);
+    run.frame();
+    auto content = std::make_shared<NativeContentAd>();
+    content->headline = "<size=400>Big</size>";
+    content->body = "<color=#00000000>hidden</color>";
+    content->advertiser = "<b>Studio</b>";
+    sdk->adMob->contentAd = std::move(content);
+    sdk->adMob->contentAdLoaded = true;
+    run.frame();
+    run.frame();
+    ASSERT_TRUE(q.content->activeSelf());
+    const AdmobNativeAdvancedLoader& m = *q.loader;
+    EXPECT_EQ(m.ContentAdHeadingText->text, "<size=400>Big</size>");
+    for (const Text* t : {m.ContentAdHeadingText.get(), m.ContentAdBodyText.get(), m.ContentAdAdvertiserText.get(),
+                          m.ContentAdCalltoActionText.get()})
+        EXPECT_FALSE(t->richText) << t->gameObject().path() << " reads the ad's text as markup";
 }
 
 TEST(NativeSimulated, AnAdBuiltOnTheNetworksThreadArrivesWholeInTheFrameLoop) {

@@ -272,6 +272,46 @@ TEST_F(PhysicsWorldTest, BadSizesPositionsAndMassesAreReportedAndKeptOutOfTheWor
     EXPECT_TRUE(errors().empty());
 }
 
+// Static shapes made since the last step join the world together at the next
+// step or query; until then they are found by queries all the same, and they
+// may move or go away first. A floor of touching tiles of one size (one
+// shared shape) in grid order, as a scene lists them.
+TEST_F(PhysicsWorldTest, StaticShapesMadeBetweenStepsAreQueriedMovedAndRemovedBeforeAndAfterTheyJoin) {
+    auto& world = ctx.get<PhysicsWorld>();
+    std::vector<GameObject*> tiles;
+    for (int z = 0; z < 40; ++z)
+        for (int x = 0; x < 40; ++x) tiles.push_back(block("Tile", {float(x), -1, float(z)}, {1, 1, 1}));
+    auto down = [&](float x, float z) { return world.raycast({x, 5, z}, {x, -5, z}, nullptr); };
+    // Before any step: each tile is where it lies.
+    SweepHit hit = down(12.5f, 30.5f);
+    ASSERT_TRUE(hit.hit);
+    EXPECT_EQ(hit.object, tiles[30 * 40 + 12]);
+    EXPECT_NEAR(hit.point.y, 0, 1e-4f);
+    // Made, then gone before it joined; made, then moved up before it joined.
+    GameObject* gone = block("Gone", {50, -1, 50}, {1, 1, 1});
+    GameObject* raised = block("Raised", {60, -1, 60}, {1, 1, 1});
+    gone->SetActive(false);
+    raised->transform().localPosition.y += 2;
+    world.place(*raised->getComponent<BoxCollider>());
+    EXPECT_FALSE(down(50.5f, 50.5f).hit);
+    hit = down(60.5f, 60.5f);
+    ASSERT_TRUE(hit.hit);
+    EXPECT_NEAR(hit.point.y, 2, 1e-4f);
+    // After steps: a tile switched off leaves a hole; a crate rests on the floor.
+    GameObject* crate = make("Crate", {20.5f, 2, 20.5f});
+    box(crate, {0.5f, 0.5f, 0.5f});
+    crate->addComponent<Rigidbody>();
+    steps(2);
+    tiles[5 * 40 + 5]->SetActive(false);
+    EXPECT_EQ(down(5.5f, 5.5f).object, nullptr);
+    EXPECT_EQ(down(6.5f, 5.5f).object, tiles[5 * 40 + 6]);
+    steps(150);
+    EXPECT_NEAR(crate->transform().position().y, 0.25f, 0.03f);
+    EXPECT_EQ(world.shapeCount(), 40u * 40u - 1 + 2);
+    EXPECT_NEAR(world.lowestSolid(), -1, 1e-4f);
+    EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(PhysicsWorldTest, TheSameRunGivesTheSameMomentsAndPositions) {
     auto run = [] {
         Log l;

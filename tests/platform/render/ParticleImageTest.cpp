@@ -56,10 +56,13 @@ TEST_F(ParticleImageTest, ABurstInFrontOfTheCameraCoversItsProjectionAndNothingE
         EXPECT_TRUE(reddish(pixelAt(after, cx + d, cy))) << d;
         EXPECT_TRUE(reddish(pixelAt(after, cx, cy + d))) << d;
     }
-    for (int y = 0; y < OffscreenView::kHeight; y += 3)
-        for (int x = 0; x < OffscreenView::kWidth; x += 3)
-            if (std::abs(x - cx) > outer || std::abs(y - cy) > outer)
+    for (int y = 0; y < OffscreenView::kHeight; y += 3) {
+        for (int x = 0; x < OffscreenView::kWidth; x += 3) {
+            if (std::abs(x - cx) > outer || std::abs(y - cy) > outer) {
                 ASSERT_TRUE(same(pixelAt(before, x, y), pixelAt(after, x, y))) << x << "," << y;
+            }
+        }
+    }
 
     // An opaque box between the camera and the burst hides it.
     GameObject& box = run.add("Box");

@@ -8,7 +8,9 @@
 
 #include <glm/glm.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace gw::test {
 namespace {
@@ -101,6 +103,165 @@ TEST_F(RenderImageTest, ABoxCastsItsShadowOnTheGroundAwayFromTheSun) {
     box.transform().localPosition = {0, 1.5f, 0};
     shadowed = offscreenView().draw(run.ctx);
     EXPECT_NEAR(brightness(pixelAt(shadowed, lx, ly)), brightness(pixelAt(open, lx, ly)), 12);
+}
+
+// Where a world point shows for camera(eye, pitch): x from the left, y from the top.
+glm::ivec2 project(glm::vec3 eye, float pitchDegrees, glm::vec3 point) {
+    float a = glm::radians(pitchDegrees);
+    glm::vec3 forward(0, -std::sin(a), std::cos(a)), up(0, std::cos(a), std::sin(a)), right(1, 0, 0);
+    glm::vec3 rel = point - eye;
+    float t = std::tan(glm::radians(30.f)), depth = glm::dot(rel, forward);
+    float aspect = float(OffscreenView::kWidth) / OffscreenView::kHeight;
+    return {int((glm::dot(rel, right) / (depth * t * aspect) * 0.5f + 0.5f) * OffscreenView::kWidth),
+            int((0.5f - glm::dot(rel, up) / (depth * t) * 0.5f) * OffscreenView::kHeight)};
+}
+
+// Thin things cast clean shadows: the ground pixels a pole or a rope darkens
+// by a fifth or more (compared with the picture without it, its own pixels
+// left out) form one
+// connected run that reaches from one end of its shadow to the other, with no
+// gaps where the shadow map's texels step.
+TEST_F(RenderImageTest, AThinPoleOrRopeCastsOneConnectedRunOfShadowPixels) {
+    GW_REQUIRE_VIEW();
+    const glm::vec3 eye(0, 4, -4);
+    camera({eye.x, eye.y, eye.z}, 45);
+    mesh("Ground", PrimitiveMesh::Plane, grey, {0, 0, 0}, {4, 1, 4});
+    glm::vec3 sun = glm::normalize(glm::vec3(Sunlight::direction[0], Sunlight::direction[1], Sunlight::direction[2]));
+    auto onGround = [&](glm::vec3 p) { return p - sun * (p.y / sun.y); };
+    struct Caster {
+        const char* name;
+        Vec3 at, size;
+        glm::vec3 end0, end1; // the ends of its shadow's spine on the ground
+    };
+    const Caster casters[] = {
+        {"Pole", {0, 1, 0.5f}, {0.05f, 2, 0.05f}, onGround({0, 0, 0.5f}), onGround({0, 2, 0.5f})},
+        {"Rope", {0, 0.8f, 1}, {3, 0.03f, 0.03f}, onGround({-1.5f, 0.8f, 1}), onGround({1.5f, 0.8f, 1})},
+        {"Rail", {-0.5f, 0.5f, 1}, {0.04f, 0.04f, 3}, onGround({-0.5f, 0.5f, -0.5f}), onGround({-0.5f, 0.5f, 2.5f})},
+    };
+    Texture open = offscreenView().draw(run.ctx);
+    for (const Caster& c : casters) {
+        GameObject& o = mesh(c.name, PrimitiveMesh::Box, red, c.at, c.size);
+        Texture image = offscreenView().draw(run.ctx);
+        o.SetActive(false);
+        const int w = image.width, h = image.height;
+        std::vector<int> mark(std::size_t(w) * h, 0); // 1: shadow, then the run's number
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                Pixel p = pixelAt(image, x, y), q = pixelAt(open, x, y);
+                // Darker ground of the same hue; the caster's own pixels, and
+                // those its edges blend into, carry its red.
+                bool redder = p.r - p.g > q.r - q.g + 6;
+                if (!redder && brightness(p) < brightness(q) * 0.8) mark[std::size_t(y) * w + x] = 1;
+            }
+        // Connected runs (8-neighbourhood) of shadow pixels, the specks of a
+        // pixel or two left aside.
+        std::vector<std::vector<glm::ivec2>> runs;
+        for (int start = 0; start < w * h; ++start) {
+            if (mark[start] != 1) continue;
+            std::vector<glm::ivec2> run{{start % w, start / w}};
+            mark[start] = 2 + int(runs.size());
+            for (std::size_t i = 0; i < run.size(); ++i)
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        int x = run[i].x + dx, y = run[i].y + dy;
+                        if (x < 0 || y < 0 || x >= w || y >= h || mark[std::size_t(y) * w + x] != 1) continue;
+                        mark[std::size_t(y) * w + x] = mark[start];
+                        run.push_back({x, y});
+                    }
+            if (run.size() > 2) runs.push_back(std::move(run));
+        }
+        ASSERT_EQ(runs.size(), 1u) << c.name << ": the shadow falls apart into " << runs.size() << " runs";
+        // It spans its shadow's length on the screen, from where the caster
+        // stands (a pole's shadow starts at its foot).
+        glm::vec2 a(project(eye, 45, c.end0)), b(project(eye, 45, c.end1));
+        glm::vec2 along = glm::normalize(b - a);
+        float lo = 1e9f, hi = -1e9f;
+        for (const glm::ivec2& p : runs[0]) {
+            float d = glm::dot(glm::vec2(p) - a, along);
+            lo = std::min(lo, d);
+            hi = std::max(hi, d);
+        }
+        EXPECT_LT(lo, 0.1f * glm::distance(a, b)) << c.name;
+        EXPECT_GT(hi, 0.9f * glm::distance(a, b)) << c.name;
+    }
+}
+
+// The shadow map is drawn again only when something it shows changed: the
+// same picture from the kept map, and a moved caster's shadow moves with it.
+TEST_F(RenderImageTest, TheShadowMapIsKeptWhileNothingChangesAndRedrawnWhenACasterMoves) {
+    GW_REQUIRE_VIEW();
+    camera({0, 6, -8}, 30);
+    mesh("Ground", PrimitiveMesh::Plane, grey, {0, 0, 0});
+    GameObject& box = mesh("Box", PrimitiveMesh::Box, red, {0, 1.5f, 0}, {1, 3, 1});
+    Renderer& r = *offscreenView().renderer;
+    Texture first = offscreenView().draw(run.ctx);
+    EXPECT_FALSE(r.stats().shadowReused);
+    Texture again = offscreenView().draw(run.ctx);
+    EXPECT_TRUE(r.stats().shadowReused);
+    EXPECT_EQ(again.rgba, first.rgba);
+    box.transform().localPosition = {2, 1.5f, 0};
+    Texture moved = offscreenView().draw(run.ctx);
+    EXPECT_FALSE(r.stats().shadowReused);
+    box.transform().localPosition = {0, 1.5f, 0};
+    Texture back = offscreenView().draw(run.ctx);
+    EXPECT_FALSE(r.stats().shadowReused);
+    EXPECT_EQ(back.rgba, first.rgba) << "the map follows the caster back";
+    EXPECT_NE(moved.rgba, first.rgba);
+}
+
+// Mean difference of two pictures of one size, per channel (0 to 255).
+double meanDifference(const Texture& a, const Texture& b) {
+    double sum = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i) sum += std::abs(int(a.rgba[i]) - int(b.rgba[i]));
+    return sum / double(a.rgba.size());
+}
+
+// Lower qualities draw the same picture more coarsely, at the frame's size;
+// the automatic quality steps down while frames run over the display's
+// interval and back up once they are well within it.
+TEST_F(RenderImageTest, LowerQualitiesDrawTheSamePictureAndTheAutomaticOneFollowsTheFrameTimes) {
+    GW_REQUIRE_VIEW();
+    camera({0, 6, -8}, 30);
+    mesh("Ground", PrimitiveMesh::Plane, grey, {0, 0, 0});
+    mesh("Box", PrimitiveMesh::Box, red, {0, 1.5f, 0}, {1, 3, 1});
+    mesh("Ball", PrimitiveMesh::Sphere, red, {-2, 0.5f, 2});
+    Renderer& r = *offscreenView().renderer;
+    const RenderQuality asked = r.quality();
+    Texture full = offscreenView().draw(run.ctx);
+    struct Case {
+        RenderQuality quality;
+        int samples;
+        float scale;
+    } cases[] = {{{0, 1, false}, 0, 1}, {{4, 0.5f, false}, 4, 0.5f}, {{0, 0.25f, false}, 0, 0.25f}};
+    for (const Case& c : cases) {
+        r.setQuality(c.quality);
+        Texture image = offscreenView().draw(run.ctx);
+        EXPECT_EQ(image.width, full.width);
+        EXPECT_EQ(image.height, full.height);
+        EXPECT_EQ(r.stats().samples, c.samples);
+        EXPECT_FLOAT_EQ(r.stats().scale, c.scale);
+        EXPECT_LT(meanDifference(image, full), 4 / c.scale) << c.quality.samples << " " << c.quality.scale;
+    }
+    r.setQuality({4, 1, true});
+    offscreenView().draw(run.ctx);
+    EXPECT_EQ(r.stats().samples, 4);
+    for (int i = 0; i < 3; ++i) r.adapt(0.004, 1.0 / 60);
+    r.adapt(0.5, 1.0 / 60); // a stall alone changes nothing
+    for (int i = 0; i < 3; ++i) r.adapt(0.004, 1.0 / 60);
+    offscreenView().draw(run.ctx);
+    EXPECT_EQ(r.stats().samples, 4);
+    for (int i = 0; i < 4; ++i) r.adapt(0.03, 1.0 / 60); // slow frames: multisampling goes first
+    offscreenView().draw(run.ctx);
+    EXPECT_EQ(r.stats().samples, 0);
+    EXPECT_FLOAT_EQ(r.stats().scale, 1);
+    for (int i = 0; i < 30; ++i) r.adapt(0.03, 1.0 / 60); // then resolution
+    offscreenView().draw(run.ctx);
+    EXPECT_LT(r.stats().scale, 1);
+    for (int i = 0; i < 1000; ++i) r.adapt(0.004, 1.0 / 60); // fast frames: all of it comes back
+    offscreenView().draw(run.ctx);
+    EXPECT_EQ(r.stats().samples, 4);
+    EXPECT_FLOAT_EQ(r.stats().scale, 1);
+    r.setQuality(asked);
 }
 
 TEST_F(RenderImageTest, ATranslucentPaneLetsTheColourBehindItThrough) {

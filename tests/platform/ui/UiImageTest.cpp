@@ -369,5 +369,37 @@ TEST(RichTextTest, TagsAreNeverCharactersAndStyleWhatTheyEnclose) {
     EXPECT_EQ(odd[6].code, U'\uFFFD');
 }
 
+TEST(RichTextTest, PlainTextDrawsEveryCharacterAsWrittenInItsOwnColourAndSize) {
+    // Text from outside: its tags are characters, and none changes how anything is drawn.
+    Font font;
+    std::string why;
+    bool loaded = false;
+    for (const std::string& path : Font::defaultPaths(GW_SOURCE_DIR "/content"))
+        if ((loaded = font.load(path, why))) break;
+    if (!loaded) GTEST_SKIP() << why;
+    for (const char* written : {"Save <50% today> only", "<size=400>Free</size>", "<color=#00000000>hidden</color>",
+                                "<b>bold</b> <i>x</i>"}) {
+        UiScene scene;
+        auto* text = scene.widget("Ad", {0, 0}, {OffscreenView::kWidth, 60}).addComponent<Text>();
+        text->text = written;
+        text->fontSize = 14;
+        text->richText = false;
+        text->wrap = false;
+        text->color = {0.2f, 0.4f, 0.6f, 1};
+        Log log;
+        SpriteCache sprites(std::string(GW_SOURCE_DIR) + "/tests/fixtures/ui/sprites", log);
+        UiDrawData d = buildUiDrawData(scene.run.ctx, {float(OffscreenView::kWidth), float(OffscreenView::kHeight)},
+                                       &font, sprites);
+        std::size_t inked = 0;
+        for (const char* c = written; *c; ++c) inked += *c != ' ';
+        EXPECT_EQ(d.vertices.size(), inked * 4) << written << ": one glyph for each character but the spaces";
+        for (const UiVertex& v : d.vertices) {
+            EXPECT_EQ((Color{v.r, v.g, v.b, v.a}), text->color) << written;
+        }
+        for (std::size_t v = 0; v + 3 < d.vertices.size(); v += 4)
+            EXPECT_LE(d.vertices[v + 2].y - d.vertices[v].y, 20) << written << ": every glyph at 14 px";
+    }
+}
+
 } // namespace
 } // namespace gw::test
