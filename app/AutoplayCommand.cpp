@@ -53,7 +53,10 @@ void addAutoplayCommand(Console& console, AppHost& host) {
                 return false;
             }
         }
-        console.out() << "autoplay: " << playOne(host, seconds).text() << "\n";
+        Autoplay::Result result = playOne(host, seconds);
+        console.out() << "autoplay: " << result.text() << "\n";
+        // A stuck bot fails the run, as the `--autoplay` flag's run does.
+        if (!result.complete) console.markFailed();
         return true;
     });
 }

@@ -24,6 +24,9 @@ public:
     // Runs one line (numbered `lineNumber` in error messages).
     void runLine(const std::string& line, int lineNumber);
     bool failed() const { return failed_; }
+    // A command that ran but whose outcome fails the run (the bot got stuck):
+    // the exit status becomes 1 without a console error line.
+    void markFailed() { failed_ = true; }
 
     // A command: gets the words after the command name and the rest of the
     // line; returns false with `why` on failure.

@@ -8,6 +8,7 @@
 #include "platform/character/CharacterController.h"
 #include "platform/character/MoveInput.h"
 #include "platform/core/Context.h"
+#include "platform/core/EventList.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/core/Transform.h"
@@ -16,6 +17,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Widgets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -58,6 +60,25 @@ std::string oneDecimal(double seconds) {
 }
 
 std::string place(const Vec3& p) { return "(" + oneDecimal(p.x) + ", " + oneDecimal(p.z) + ")"; }
+
+// How much a player wants to press a menu button, by what it does (the
+// operations its press calls): accept the privacy policy, choose the highest
+// open level, close a dialog that is in the way, open the level selection.
+// 0: a button a player on the way into a level leaves alone (quit, store
+// links, ads).
+int menuWish(const Button& b) {
+    int wish = 0;
+    for (const EventEntry& e : b.onClick.entries) {
+        if (e.call == "TovikPrivacyPolicyController.OnClickContinueButton") wish = std::max(wish, 1000);
+        if (e.call == "LevelSelection.btnSelectLevel" && e.arg.value.is_number_integer())
+            wish = std::max(wish, 100 + e.arg.value.get<int>());
+        if (e.call == "MainMenuUI.btn_rate_Later" || e.call == "MainMenuUI.btn_Exit_No" ||
+            e.call == "MainMenuUI.btn_help_Back")
+            wish = std::max(wish, 50);
+        if (e.call == "MainMenuUI.btn_Play") wish = std::max(wish, 10);
+    }
+    return wish;
+}
 
 } // namespace
 
@@ -166,6 +187,27 @@ void Autoplay::walkTowards(const Vec3& from, const Vec3& to) {
     ctx_.get<Input>().move = moveInputToward(camera_.get(), dx, dz, speed);
 }
 
+void Autoplay::pressMenuButton(double t) {
+    Button* best = nullptr;
+    int bestWish = 0;
+    ctx_.forEachObject([&](GameObject& o) {
+        if (!o.activeInHierarchy()) return true;
+        auto* b = o.getComponent<Button>();
+        if (!b || !b->enabled() || !b->interactable) return true;
+        if (int wish = menuWish(*b); wish > bestWish) best = b, bestWish = wish;
+        return true;
+    });
+    GameObject* shownButton = best ? &best->gameObject() : nullptr;
+    if (shownButton != menuButton_.get()) { // a new screen: look at it first
+        menuButton_ = shownButton;
+        menuSince_ = t;
+    }
+    if (!best || t - menuSince_ < settings_.menuWait || t - lastPress_ < settings_.pressEvery) return;
+    best->press();
+    lastPress_ = t;
+    menuSince_ = t; // the screen changes; look again before the next press
+}
+
 std::optional<Autoplay::Result> Autoplay::tick() {
     if (result_) return result_;
     double t = now();
@@ -182,7 +224,11 @@ std::optional<Autoplay::Result> Autoplay::tick() {
     if (t - started_ >= settings_.timeBound)
         return finish(false, std::string(levelSeen_ < 0 ? "no level was shown" : "no level complete") +
                                  " within the time bound of " + oneDecimal(settings_.timeBound) + " s");
-    if (!s.playing) return standStill(), std::nullopt;
+    if (!s.playing) {
+        standStill();
+        pressMenuButton(t);
+        return std::nullopt;
+    }
     // The opening briefing is read before the work starts.
     if (s.briefing && t - levelSeen_ < settings_.briefingWait) return standStill(), std::nullopt;
 

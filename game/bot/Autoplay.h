@@ -30,6 +30,7 @@ public:
         double lingerLimit = 12;   // seconds at a marker without any button appearing
         double briefingWait = 6;   // seconds the bot lets the opening briefing be read
         double lookEvery = 0.05;   // seconds between two looks at the screen
+        double menuWait = 1;       // seconds a menu screen is looked at before its button is pressed
         int pressLimit = 40;       // presses of one button in a row before the bot gives up on it
     };
     struct Result {
@@ -53,6 +54,9 @@ public:
 private:
     struct Sight;
     Sight look();
+    // On the way into a level (consent, main menu, level selection): presses
+    // the shown button a player takes there.
+    void pressMenuButton(double t);
     std::optional<Result> finish(bool complete, const std::string& why);
     void walkTowards(const Vec3& from, const Vec3& to);
     void standStill();
@@ -68,10 +72,12 @@ private:
     double lastLook_ = -1e9;
     std::optional<Result> result_;
     int level_ = 0;
-    double started_ = -1;      // when the bot started (unscaled seconds)
-    double levelSeen_ = -1;    // when it first saw the level being played
-    double lastPress_ = -1e9;  // when it last pressed a button
-    double busyUntil_ = -1e9;  // standing still while the work it started runs
+    double started_ = -1;     // when the bot started (unscaled seconds)
+    double levelSeen_ = -1;   // when it first saw the level being played
+    double lastPress_ = -1e9; // when it last pressed a button
+    double busyUntil_ = -1e9; // standing still while the work it started runs
+    double menuSince_ = -1;   // since when the menu button it would press has been shown
+    Ref<GameObject> menuButton_;
     double idleSince_ = -1;    // since when nothing has been shown
     double arrivedSince_ = -1; // since when it stands at its marker
     Vec3 target_{};            // the marker it walks to

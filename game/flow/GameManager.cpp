@@ -6,7 +6,11 @@
 #include "platform/core/Context.h"
 #include "platform/core/Reflection.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/tween/Tween.h"
 #include "sdk/Tovik.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace gw {
 
@@ -15,6 +19,31 @@ void GameManager::start() {
     ctx().time().timeScale = 1;
     ctx().get<AudioListener>().pause = false;
     if (!levelManager) levelManager = ctx().findObjectOfType<LevelManager>();
+    startedAt_ = ctx().time().time;
+}
+
+// What the player did: the level's time (scaled, so pauses do not count) and
+// its stages, one for every briefing page after the opening one (each stage
+// opens with its goal page). The celebration's texts type in again on
+// unscaled time, as the game stands still behind the panel.
+void GameManager::showReport() {
+    long whole = std::lround(std::max(0.0, ctx().time().time - startedAt_));
+    std::string clock = std::to_string(whole / 60) + ":" + (whole % 60 < 10 ? "0" : "") + std::to_string(whole % 60);
+    int level = Preferences::Instance(ctx()).Level();
+    int stages = 1;
+    if (level >= 1 && level <= static_cast<int>(DText.size()))
+        stages = std::max(1, static_cast<int>(DText[level - 1].DialogsText.size()) - 1);
+    std::string line =
+        "Time " + clock + "     " + std::to_string(stages) + (stages == 1 ? " stage" : " stages") + " done";
+    for (const Ref<Text>& text : summary)
+        if (Text* t = text.get()) t->text = line;
+    for (const Ref<Text>& text : celebration) {
+        Text* t = text.get();
+        if (!t) continue;
+        std::string full = t->text;
+        t->text.clear();
+        tween::text(*t, full, 0.8f).setUnscaled();
+    }
 }
 
 // A missing panel is a scene configuration error: it is reported and the rest
@@ -35,6 +64,7 @@ void GameManager::LevelComplete() {
     setActive(pnLevelComplete, "pnLevelComplete", true);
     shared.non_reapeatLC = true;
     if (store.Level() == 10) setActive(nextButton, "nextButton", false);
+    showReport();
     Invoke("LateAdds", 0);
 }
 
@@ -137,7 +167,10 @@ void GameManager::describe(Describe<GameManager>& d) {
             "over follows a completion. `LevelCompleteDelay(s)` and `GameOverDelay(s)` do the same after s seconds.")
         .note("`btn_Next`, `btn_Replay` and `btn_MainMenu` act once per scene change: a press while a scene change is "
               "on its way (another press in the same frame, or the menu's half-second delay) does nothing.")
-        .note("`DText` holds the briefing pages of each level (entry level - 1), which `MissionUI` shows.");
+        .note("`DText` holds the briefing pages of each level (entry level - 1), which `MissionUI` shows.")
+        .note("When the level completes, each text of `summary` shows the level's time (pauses left out) and its "
+              "stages (the level's briefing pages after the first), and each text of `celebration` types in again "
+              "over 0.8 s of unscaled time.");
     d.field("DText", &GameManager::DText)
         .field("pnLevelComplete", &GameManager::pnLevelComplete)
         .field("pnGamePlay", &GameManager::pnGamePlay)
@@ -147,6 +180,8 @@ void GameManager::describe(Describe<GameManager>& d) {
         .field("levelManager", &GameManager::levelManager)
         .field("isOver", &GameManager::isOver)
         .field("blackscreen", &GameManager::blackscreen)
+        .field("summary", &GameManager::summary)
+        .field("celebration", &GameManager::celebration)
         .op("LevelComplete", &GameManager::LevelComplete)
         .op("LevelCompleteDelay", &GameManager::LevelCompleteDelay)
         .op("GameOver", &GameManager::GameOver)

@@ -25,6 +25,11 @@ public:
     Ref<LevelManager> levelManager;
     bool isOver = false;
     Ref<Image> blackscreen;
+    // The level-complete panel's report: texts that show the time the level
+    // took and its stage count, and texts typed in again as a short
+    // celebration when the panel shows.
+    std::vector<Ref<Text>> summary;
+    std::vector<Ref<Text>> celebration;
 
     // The completion guard, one for the whole run: set when a level completes,
     // it blocks a second completion and any game over afterwards.
@@ -60,6 +65,9 @@ private:
     void leaveFor(const std::string& scene);
     bool menuGoing_ = false;
     void setActive(const Ref<GameObject>& panel, const char* field, bool value);
+    void showReport();
+
+    double startedAt_ = 0; // scaled time when the level started
 };
 
 } // namespace gw

@@ -41,6 +41,8 @@ void LevelSelection::start() {
         else
             ctx().log().error(where + "levels[" + std::to_string(i) + "] is not set");
         if (i < static_cast<int>(locks.size()) && locks[i]) locks[i]->SetActive(locked);
+        // A level below the highest unlocked one has been completed.
+        if (i < static_cast<int>(marks.size()) && marks[i]) marks[i]->SetActive(i + 1 < store.LevelUnlock());
     }
 }
 
@@ -80,7 +82,8 @@ void LevelSelection::describe(Describe<LevelSelection>& d) {
               "unlocked level; `btnSelectLevel(n)` stores level n and opens the loading scene; `btn_back` returns to "
               "`mainMenu`.")
         .reacts(Moment::FirstFrame,
-                "makes the buttons above the unlocked level not interactable and shows their locks.")
+                "makes the buttons above the unlocked level not interactable and shows their locks; shows the `marks` "
+                "of the levels below it (completed).")
         .special("LoadingScene", "the scene a level button opens.")
         .saves("levelUnlock", "read on the first frame (set back into 1 to 10 when it is outside).")
         .saves("level", "written by `btnSelectLevel`.");
@@ -88,6 +91,7 @@ void LevelSelection::describe(Describe<LevelSelection>& d) {
         .field("levelSelection", &LevelSelection::levelSelection)
         .field("levels", &LevelSelection::levels)
         .field("locks", &LevelSelection::locks)
+        .field("marks", &LevelSelection::marks)
         .op("btnSelectLevel", &LevelSelection::btnSelectLevel)
         .op("btn_back", &LevelSelection::btn_back)
         .op("PlaySound", &LevelSelection::PlaySound);

@@ -15,6 +15,9 @@ public:
     Ref<GameObject> levelSelection;
     std::vector<Ref<Button>> levels; // entry i: the button of level i + 1
     std::vector<Ref<GameObject>> locks;
+    // Entry i: the mark of a finished level over button i, shown for the
+    // levels below the highest unlocked one (those a player has completed).
+    std::vector<Ref<GameObject>> marks;
 
     void start() override;
 

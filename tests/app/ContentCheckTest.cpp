@@ -133,7 +133,8 @@ TEST(ContentCheck, NearNamesOfTemplatesMaterialsAndChildren) {
         {"\"template\": \"Site/Truck\"", "\"template\": \"Truck\"",
          "no template named \"Truck\" (did you mean \"Site/Truck\"?)"},
         {"\"digBtn\": \"@Level1/HUD/btnDig\"", "\"digBtn\": \"@Level1/HUD/Lever\"",
-         "\"Level1/HUD\" has no child \"Lever\" (its children: \"Progress\", \"btnDig\")"},
+         "\"Level1/HUD\" has no child \"Lever\" (its children: \"Track\", \"Progress\", \"CountBack\", \"Count\", "
+         "\"btnDig\")"},
         {"\"name\": \"Counter\", \"components\": [",
          "\"name\": \"Counter\", \"components\": [ { \"type\": \"MeshRenderer\", \"material\": \"Fencing\" },",
          "unknown material \"Fencing\" (not in " + content + "/materials.json; materials: "},

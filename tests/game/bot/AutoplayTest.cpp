@@ -77,6 +77,24 @@ TEST_F(AutoplayTest, TenLevelsInARowLeaveTheTopLevelUnlocked) {
     EXPECT_EQ(pref("level"), 10);
 }
 
+// From the first screen a fresh player meets: the consent is accepted, the
+// splash passes, play and the only open level are pressed, level 1 is played.
+// With levels open, the highest of them is the one chosen.
+TEST_F(AutoplayTest, FromTheConsentScreenTheBotChoosesTheHighestOpenLevel) {
+    for (int unlocked : {1, 3}) {
+        SCOPED_TRACE(unlocked);
+        SetUp();
+        setPref("levelUnlock", unlocked);
+        startRun();
+        Autoplay::Result result = play();
+        EXPECT_TRUE(result.complete) << result.text();
+        EXPECT_EQ(result.level, unlocked);
+        EXPECT_EQ(pref("PolicyAgreed"), 1);
+        EXPECT_THAT(errors(), ::testing::IsEmpty());
+        TearDown();
+    }
+}
+
 TEST_F(AutoplayTest, WalkingIntoTheOpenPitOfLevel5ShowsTheGameOverPanel) {
     setPref("level", 5);
     setPref("levelUnlock", 5);

@@ -3,6 +3,7 @@
 // open, other pages, and briefings with too few pages.
 #include "game/flow/MissionUI.h"
 #include "game/flow/GameManager.h"
+#include "game/tasks/onenable.h"
 #include "tests/game/RunFixture.h"
 
 namespace gw::test {
@@ -16,6 +17,10 @@ struct MissionUITest : RunFixture {
     void play(int level) {
         setPref("level", level);
         startRun("Gameplay");
+        // The scene opens the briefing again on the goal page once the black
+        // image has faded (a relay on the HUD's object); these cases look at
+        // the briefing's own timing, so that relay is left out.
+        component<onenable>("HUD")->setEnabled(false);
         frames(1);
     }
 };

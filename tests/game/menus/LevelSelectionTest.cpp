@@ -1,5 +1,6 @@
-// The level selection: locks from the stored progress (repaired when out of
-// range), choosing a level, refusing a level that does not exist, and back.
+// The level selection: locks and finished marks from the stored progress
+// (repaired when out of range), choosing a level, refusing a level that does
+// not exist, and back.
 #include "game/menus/LevelSelection.h"
 #include "game/flow/Preferences.h"
 #include "game/menus/MainMenuUI.h"
@@ -21,6 +22,13 @@ struct LevelSelectionTest : RunFixture {
         }
         return row;
     }
+    // "v" for a level marked finished, "." for one that is not.
+    std::string markRow() {
+        std::string row;
+        for (int i = 1; i <= 10; ++i)
+            row += active("Canvas/LevelSelection/Grid/Level" + std::to_string(i) + "/Done") ? "v" : ".";
+        return row;
+    }
     void openPanel() {
         startRun("MainMenu");
         frames(1);
@@ -29,20 +37,23 @@ struct LevelSelectionTest : RunFixture {
     }
 };
 
-TEST_F(LevelSelectionTest, LocksFollowTheUnlockedLevelAndADamagedOneIsRepaired) {
+TEST_F(LevelSelectionTest, LocksAndFinishedMarksFollowTheUnlockedLevelAndADamagedOneIsRepaired) {
     struct Case {
         int stored;
         std::string row;
         int repaired;
         bool error;
+        std::string marks; // the levels below the highest unlocked one are finished
     } cases[] = {
-        {1, "oxxxxxxxxx", 1, false}, {3, "oooxxxxxxx", 3, false}, {10, "oooooooooo", 10, false},
-        {0, "oxxxxxxxxx", 1, true},  {-7, "oxxxxxxxxx", 1, true}, {15, "oooooooooo", 10, true},
+        {1, "oxxxxxxxxx", 1, false, ".........."},   {3, "oooxxxxxxx", 3, false, "vv........"},
+        {10, "oooooooooo", 10, false, "vvvvvvvvv."}, {0, "oxxxxxxxxx", 1, true, ".........."},
+        {-7, "oxxxxxxxxx", 1, true, ".........."},   {15, "oooooooooo", 10, true, "vvvvvvvvv."},
     };
     for (const Case& c : cases) {
         setPref("levelUnlock", c.stored);
         openPanel();
         EXPECT_EQ(lockRow(), c.row) << "stored " << c.stored;
+        EXPECT_EQ(markRow(), c.marks) << "stored " << c.stored;
         EXPECT_EQ(Preferences::Instance(*ctx).LevelUnlock(), c.repaired) << "stored " << c.stored;
         EXPECT_EQ(errors().size(), c.error ? 1u : 0u) << "stored " << c.stored;
     }
