@@ -6,7 +6,7 @@
 #include "platform/core/TransformMatrix.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/Shaders.h"
+#include "platform/render/ShaderProgram.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -56,20 +56,6 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
-GLuint compileShader(GLenum kind, const std::string& source) {
-    GLuint s = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 } // namespace
 
 std::vector<WireBox> debugBoxes(const Context& ctx) {
@@ -116,19 +102,8 @@ struct DebugDraw::Gl {
 };
 
 DebugDraw::DebugDraw(bool es) : gl_(std::make_unique<Gl>()) {
-    GLuint v = compileShader(GL_VERTEX_SHADER, shaders::versionLine(es) + lineVertex);
-    GLuint f = compileShader(GL_FRAGMENT_SHADER, shaders::versionLine(es) + lineFragment);
-    if (v && f) {
-        gl_->program = glCreateProgram();
-        glAttachShader(gl_->program, v);
-        glAttachShader(gl_->program, f);
-        glLinkProgram(gl_->program);
-        GLint ok = 0;
-        glGetProgramiv(gl_->program, GL_LINK_STATUS, &ok);
-        if (!ok) glDeleteProgram(gl_->program), gl_->program = 0;
-    }
-    if (v) glDeleteShader(v);
-    if (f) glDeleteShader(f);
+    std::string why;
+    gl_->program = buildShaderProgram(es, lineVertex, lineFragment, "the debug-draw shader", why);
     if (!gl_->program) return; // nothing is drawn; the game goes on
     gl_->viewProjection = glGetUniformLocation(gl_->program, "uViewProjection");
     glGenVertexArrays(1, &gl_->vao);

@@ -3,7 +3,7 @@
 
 #include "platform/core/Context.h"
 #include "platform/render/ParticleEmitter.h"
-#include "platform/render/Shaders.h"
+#include "platform/render/ShaderProgram.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -51,23 +51,6 @@ void main() {
 }
 )";
 
-GLuint compileStage(GLenum kind, const std::string& source, std::string& why) {
-    GLuint s = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char info[1024] = {};
-        glGetShaderInfoLog(s, sizeof info, nullptr, info);
-        why = std::string("the particle shader does not compile: ") + info;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 } // namespace
 
 ParticlePass::~ParticlePass() {
@@ -79,22 +62,8 @@ ParticlePass::~ParticlePass() {
 }
 
 bool ParticlePass::setUp(bool es, std::string& why) {
-    std::string head = shaders::versionLine(es);
-    GLuint vs = compileStage(GL_VERTEX_SHADER, head + particleVertex, why);
-    GLuint fs = vs ? compileStage(GL_FRAGMENT_SHADER, head + particleFragment, why) : 0;
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) return why = "the particle shader does not link", false;
+    program_ = buildShaderProgram(es, particleVertex, particleFragment, "the particle shader", why);
+    if (!program_) return false;
 
     const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
     glGenVertexArrays(1, &vao_);

@@ -7,6 +7,7 @@
 #include "platform/render/DebugDraw.h"
 #include "platform/render/ParticlePass.h"
 #include "platform/render/PrimitiveMeshes.h"
+#include "platform/render/ShaderProgram.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/ShadowFrame.h"
 #include "platform/render/TextureFit.h"
@@ -28,44 +29,9 @@ namespace {
 constexpr int kShadowSize = 2048;
 constexpr GLsizei kInstanceFloats = 20; // world matrix, colour
 
-GLuint compile(GLenum kind, const std::string& source, std::string& why) {
-    GLuint s = glCreateShader(kind);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        why = std::string("a shader does not compile: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
+// A program of the renderer's own shaders; `why` names the failing stage.
 GLuint program(bool es, const char* vertex, const char* fragment, std::string& why) {
-    GLuint v = compile(GL_VERTEX_SHADER, shaders::versionLine(es) + vertex, why);
-    if (!v) return 0;
-    GLuint f = compile(GL_FRAGMENT_SHADER, shaders::versionLine(es) + fragment, why);
-    if (!f) return glDeleteShader(v), 0;
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        why = std::string("a shader program does not link: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
+    return buildShaderProgram(es, vertex, fragment, "a shader", why);
 }
 
 struct GpuMesh {

@@ -102,13 +102,17 @@ TEST(FloatChars, ReadingMatchesTheStandardLibrary) {
         auto rb = compat::readChars(text, end, b);
         EXPECT_EQ(int(ra.ec), int(rb.ec)) << '"' << text << '"';
         EXPECT_EQ(ra.ptr - text, rb.ptr - text) << '"' << text << '"';
-        if (ra.ec == std::errc() && !std::isnan(a)) EXPECT_EQ(a, b) << '"' << text << '"';
+        if (ra.ec == std::errc() && !std::isnan(a)) {
+            EXPECT_EQ(a, b) << '"' << text << '"';
+        }
         float fa = -7, fb = -7;
         auto rfa = std::from_chars(text, end, fa);
         auto rfb = compat::readChars(text, end, fb);
         EXPECT_EQ(int(rfa.ec), int(rfb.ec)) << '"' << text << "\" (float)";
         EXPECT_EQ(rfa.ptr - text, rfb.ptr - text) << '"' << text << "\" (float)";
-        if (rfa.ec == std::errc() && !std::isnan(fa)) EXPECT_EQ(fa, fb) << '"' << text << "\" (float)";
+        if (rfa.ec == std::errc() && !std::isnan(fa)) {
+            EXPECT_EQ(fa, fb) << '"' << text << "\" (float)";
+        }
     }
     // Round trip of what the writer gives.
     for (float v : samples<float>(3, 20000)) {

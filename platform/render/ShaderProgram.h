@@ -1,0 +1,15 @@
+// Building a GL program from one vertex and one fragment shader of
+// platform/render/Shaders (the version line for desktop GL or ES put in front).
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace gw {
+
+// The linked program, or 0 with `why` saying which stage failed and the
+// driver's log. `what` names the program in that text ("the particle shader").
+GLuint buildShaderProgram(bool es, const char* vertex, const char* fragment, const std::string& what, std::string& why);
+
+} // namespace gw
