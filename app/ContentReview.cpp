@@ -198,7 +198,7 @@ private:
 class SceneReview {
 public:
     SceneReview(Context& ctx, Scene& scene, const std::string& file, const Origins& origins)
-        : ctx_(ctx), scene_(scene), file_(file), origins_(origins) {
+        : scene_(scene), file_(file), origins_(origins) {
         for (const auto& root : scene.roots())
             forEachBelow(*root, [&](GameObject& o) {
                 objects_.push_back(&o);
@@ -466,7 +466,6 @@ private:
         }
     }
 
-    Context& ctx_;
     Scene& scene_;
     std::string file_;
     const Origins& origins_;

@@ -30,6 +30,12 @@ target_compile_options(gw_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter
 # bytes" at `"text" + std::string(...)`. GCC 13 no longer does.
 target_compile_options(gw_warnings INTERFACE
                        $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
+# The browser build's libc++ has only the experimental coroutine header, which
+# platform/web/compat/coroutine wraps on purpose: clang's notice about it says
+# nothing about our code.
+if(EMSCRIPTEN)
+  target_compile_options(gw_warnings INTERFACE -Wno-deprecated-experimental-coroutine)
+endif()
 if(_gw_werror)
   target_compile_options(gw_warnings INTERFACE -Werror)
 endif()

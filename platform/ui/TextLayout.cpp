@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 
 namespace gw {
@@ -229,12 +230,13 @@ private:
         // Reverse every stretch at or above each level, from the highest down to the lowest odd one.
         std::vector<std::size_t> order(b - a);
         for (std::size_t i = a; i < b; ++i) order[i - a] = i;
-        FriBidiLevel highest = 0, lowestOdd = 255;
+        // Levels as ints: FriBidiLevel is a signed char, which cannot hold "no odd level yet".
+        int highest = 0, lowestOdd = std::numeric_limits<int>::max();
         for (std::size_t i = a; i < b; ++i) {
-            highest = std::max(highest, levels_[i]);
-            if (levels_[i] & 1) lowestOdd = std::min(lowestOdd, levels_[i]);
+            highest = std::max(highest, int(levels_[i]));
+            if (levels_[i] & 1) lowestOdd = std::min(lowestOdd, int(levels_[i]));
         }
-        for (int level = highest; level >= int(lowestOdd) && level > 0; --level)
+        for (int level = highest; level >= lowestOdd && level > 0; --level)
             for (std::size_t k = 0; k < order.size();) {
                 if (levels_[order[k]] < level) {
                     ++k;
