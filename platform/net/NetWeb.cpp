@@ -6,6 +6,7 @@
 #include "platform/core/HandOver.h"
 #include "platform/core/Log.h"
 #include "platform/net/ImageDecoder.h"
+#include "platform/net/NetOutcome.h"
 
 #include <emscripten/em_js.h>
 #include <emscripten/eventloop.h>
@@ -18,13 +19,6 @@
 #include <unordered_map>
 
 namespace gw {
-
-struct Net::Outcome {
-    std::string error;
-    std::string text;
-    std::shared_ptr<const Texture> texture;
-    bool logError = false; // a picture that did not decode is told in an error line too
-};
 
 namespace {
 
@@ -301,21 +295,6 @@ std::shared_ptr<WebRequest> Net::get(std::string url, WebRequest::Kind kind) {
     }
     worker_->start(request, std::move(target), kind, limits_);
     return request;
-}
-
-void Net::deliverProgress(const std::weak_ptr<WebRequest>& request, float progress) {
-    if (auto r = request.lock(); r && !r->done_) r->progress_ = std::max(r->progress_, progress);
-}
-
-bool Net::deliverOutcome(const std::weak_ptr<WebRequest>& request, Outcome& outcome) {
-    auto r = request.lock();
-    if (!r || r->done_) return false;
-    r->done_ = true;
-    r->error_ = std::move(outcome.error);
-    r->text_ = std::move(outcome.text);
-    r->texture_ = std::move(outcome.texture);
-    if (r->error_.empty()) r->progress_ = 1.0f;
-    return true;
 }
 
 } // namespace gw
