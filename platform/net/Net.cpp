@@ -1,4 +1,4 @@
-// The network worker: one thread drives every transfer through a libcurl
+// The desktop back-end of requests: one thread drives every transfer through a libcurl
 // multi handle, so a slow server never queues other requests behind it, and
 // wakes at once when a request arrives or the service is destroyed.
 #include "platform/net/Net.h"
@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -22,34 +21,14 @@
 
 namespace gw {
 
-namespace {
-
-// Transfer progress stays strictly below 1: only a finished, successful
-// request reports 1.
-constexpr float belowOne = 0.999f;
-
-std::string trimmed(const std::string& text) {
-    auto isSpace = [](unsigned char ch) { return std::isspace(ch) != 0; };
-    auto begin = std::find_if_not(text.begin(), text.end(), isSpace);
-    auto end = std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(begin), isSpace).base();
-    return std::string(begin, end);
-}
-
-// Empty when `url` may be requested; otherwise why not. Only http and https
-// are ever fetched: a feed must not be able to make the game read local files
-// or talk other protocols.
-std::string refuseUrl(const std::string& url) {
-    if (url.empty()) return "empty URL";
-    auto colon = url.find("://");
-    std::string scheme = colon == std::string::npos ? "" : url.substr(0, colon);
-    for (auto& ch : scheme) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (scheme != "http" && scheme != "https") return "unsupported URL (only http and https): " + url;
+bool urlParses(const std::string& url) {
     CURLU* parsed = curl_url();
     CURLUcode rc = parsed ? curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) : CURLUE_OUT_OF_MEMORY;
     curl_url_cleanup(parsed);
-    if (rc != CURLUE_OK) return "malformed URL: " + url;
-    return {};
+    return rc == CURLUE_OK;
 }
+
+namespace {
 
 std::string hostAndPort(const std::string& url) {
     std::string out = url;
@@ -333,13 +312,7 @@ private:
         return "timed out: less than 1 byte a second for " + stall + " (" + bytes + " received) from " + t.url;
     }
 
-    void post(const Transfer& t, Outcome outcome) {
-        handOver_.post([owner = t.owner, outcome = std::move(outcome), &log = log_]() mutable {
-            const bool logError = outcome.logError;
-            std::string error = outcome.error;
-            if (Net::deliverOutcome(owner, outcome) && logError) log.error(error);
-        });
-    }
+    void post(const Transfer& t, Outcome outcome) { Net::postOutcome(handOver_, log_, t.owner, std::move(outcome)); }
 
     HandOver& handOver_;
     Log& log_; // outlives the hand-over's results (it belongs to the app)
@@ -357,24 +330,10 @@ Net::Net(HandOver& handOver, Log& log, NetLimits limits)
 
 Net::~Net() = default;
 
-std::string Net::refusal(const std::string& url) { return refuseUrl(trimmed(url)); }
+bool Net::backEndUsable() const { return worker_->usable(); }
 
-std::shared_ptr<WebRequest> Net::get(std::string url, WebRequest::Kind kind) {
-    std::shared_ptr<WebRequest> request(new WebRequest(url, kind));
-    std::string target = trimmed(url);
-    std::string refusal = refuseUrl(target);
-    if (refusal.empty() && !worker_->usable()) refusal = "network unavailable";
-    if (!refusal.empty()) {
-        // Still through the hand-over: a request never changes inside the
-        // frame code that made it.
-        handOver_.post([owner = std::weak_ptr<WebRequest>(request), refusal]() mutable {
-            Outcome outcome{std::move(refusal), {}, {}};
-            deliverOutcome(owner, outcome);
-        });
-        return request;
-    }
-    worker_->start(request, std::move(target), kind, limits_);
-    return request;
+void Net::send(const std::shared_ptr<WebRequest>& request, std::string url, WebRequest::Kind kind) {
+    worker_->start(request, std::move(url), kind, limits_);
 }
 
 } // namespace gw

@@ -60,11 +60,18 @@ public:
     const NetLimits& limits() const { return limits_; }
 
 private:
-    class Worker;
+    class Worker; // the back-end: curl on a thread (Net.cpp) or the browser's fetch (NetWeb.cpp)
     struct Outcome;
     static void deliverProgress(const std::weak_ptr<WebRequest>& request, float progress);
     // False when nobody takes it (the request is gone or already done).
     static bool deliverOutcome(const std::weak_ptr<WebRequest>& request, Outcome& outcome);
+    // Hands `outcome` to the request at the next drain; a picture that did not
+    // decode is told in an error line too, once, if the request still wants it.
+    static void postOutcome(HandOver& handOver, Log& log, std::weak_ptr<WebRequest> request, Outcome outcome);
+    // What each back-end answers for `get`: whether it can send at all, and the
+    // sending of an accepted (trimmed, well-formed) address.
+    bool backEndUsable() const;
+    void send(const std::shared_ptr<WebRequest>& request, std::string url, WebRequest::Kind kind);
 
     HandOver& handOver_;
     NetLimits limits_;

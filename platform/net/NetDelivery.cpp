@@ -2,6 +2,9 @@
 // back-end, so a request reads alike on the desktop and in the browser.
 #include "platform/net/NetOutcome.h"
 
+#include "platform/core/HandOver.h"
+#include "platform/core/Log.h"
+
 #include <algorithm>
 
 namespace gw {
@@ -20,6 +23,14 @@ bool Net::deliverOutcome(const std::weak_ptr<WebRequest>& request, Outcome& outc
     r->texture_ = std::move(outcome.texture);
     if (r->error_.empty()) r->progress_ = 1.0f;
     return true;
+}
+
+void Net::postOutcome(HandOver& handOver, Log& log, std::weak_ptr<WebRequest> request, Outcome outcome) {
+    handOver.post([request = std::move(request), outcome = std::move(outcome), &log]() mutable {
+        const bool logError = outcome.logError;
+        std::string error = outcome.error;
+        if (Net::deliverOutcome(request, outcome) && logError) log.error(error);
+    });
 }
 
 } // namespace gw

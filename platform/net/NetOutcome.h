@@ -1,5 +1,6 @@
-// How a transfer ended, as both request back-ends (curl on a worker thread,
-// the browser's fetch) hand it to the main thread. Private to platform/net.
+// What both request back-ends (curl on a worker thread, the browser's fetch)
+// share: how a transfer ended, as they hand it to the main thread, and the
+// address check each finishes with its own parser. Private to platform/net.
 #pragma once
 
 #include "platform/core/Texture.h"
@@ -16,5 +17,13 @@ struct Net::Outcome {
     std::shared_ptr<const Texture> texture;
     bool logError = false; // a picture that did not decode is told in an error line too
 };
+
+// Transfer progress stays strictly below 1: only a finished, successful
+// request reports 1.
+inline constexpr float belowOne = 0.999f;
+
+// Whether an http(s) address parses as one this back-end can send (it has a
+// host, a valid port and nothing no address holds). Each back-end has its own.
+bool urlParses(const std::string& url);
 
 } // namespace gw

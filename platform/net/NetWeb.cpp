@@ -22,15 +22,6 @@ namespace gw {
 
 namespace {
 
-constexpr float belowOne = 0.999f;
-
-std::string trimmed(const std::string& text) {
-    auto isSpace = [](unsigned char ch) { return std::isspace(ch) != 0; };
-    auto begin = std::find_if_not(text.begin(), text.end(), isSpace);
-    auto end = std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(begin), isSpace).base();
-    return std::string(begin, end);
-}
-
 struct UrlParts {
     std::string scheme, host, port;
 };
@@ -64,22 +55,19 @@ bool splitUrl(const std::string& url, UrlParts& parts) {
     return true;
 }
 
-// Empty when `url` may be requested; otherwise why not, in the desktop build's words.
-std::string refuseUrl(const std::string& url) {
-    if (url.empty()) return "empty URL";
-    auto colon = url.find("://");
-    std::string scheme = colon == std::string::npos ? "" : url.substr(0, colon);
-    for (auto& ch : scheme) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (scheme != "http" && scheme != "https") return "unsupported URL (only http and https): " + url;
-    UrlParts parts;
-    if (!splitUrl(url, parts)) return "malformed URL: " + url;
-    return {};
-}
-
 std::string hostAndPort(const std::string& url) {
     UrlParts parts;
     return splitUrl(url, parts) ? parts.host + ":" + parts.port : url;
 }
+
+} // namespace
+
+bool urlParses(const std::string& url) {
+    UrlParts parts;
+    return splitUrl(url, parts);
+}
+
+namespace {
 
 // clang-format off
 // The console build under Node has no XMLHttpRequest, which the browser's fetch stands on.
@@ -257,13 +245,7 @@ private:
         if (fetch) emscripten_fetch_close(fetch);
     }
 
-    void post(const Transfer& t, Outcome outcome) {
-        handOver_.post([owner = t.owner, outcome = std::move(outcome), &log = log_]() mutable {
-            const bool logError = outcome.logError;
-            std::string error = outcome.error;
-            if (Net::deliverOutcome(owner, outcome) && logError) log.error(error);
-        });
-    }
+    void post(const Transfer& t, Outcome outcome) { Net::postOutcome(handOver_, log_, t.owner, std::move(outcome)); }
 
     HandOver& handOver_;
     Log& log_;
@@ -279,22 +261,10 @@ Net::Net(HandOver& handOver, Log& log, NetLimits limits)
 
 Net::~Net() = default;
 
-std::string Net::refusal(const std::string& url) { return refuseUrl(trimmed(url)); }
+bool Net::backEndUsable() const { return worker_->usable(); }
 
-std::shared_ptr<WebRequest> Net::get(std::string url, WebRequest::Kind kind) {
-    std::shared_ptr<WebRequest> request(new WebRequest(url, kind));
-    std::string target = trimmed(url);
-    std::string refusal = refuseUrl(target);
-    if (!refusal.empty()) {
-        // Still through the hand-over: a request never changes inside the frame code that made it.
-        handOver_.post([owner = std::weak_ptr<WebRequest>(request), refusal]() mutable {
-            Outcome outcome{std::move(refusal), {}, {}};
-            deliverOutcome(owner, outcome);
-        });
-        return request;
-    }
-    worker_->start(request, std::move(target), kind, limits_);
-    return request;
+void Net::send(const std::shared_ptr<WebRequest>& request, std::string url, WebRequest::Kind kind) {
+    worker_->start(request, std::move(url), kind, limits_);
 }
 
 } // namespace gw
