@@ -2,6 +2,7 @@
 #include "app/AppHost.h"
 
 #include "app/LiveReload.h"
+#include "app/RunServices.h"
 #include "app/StopSignals.h"
 
 #include "platform/ads/AdNetworks.h"
@@ -23,6 +24,7 @@ AppHost::AppHost(Options options, TovikSettings settings)
     fillAppSettings(settings_, config_.app);
     config_.prefsPath = options_.prefsPath.empty() ? PlayerPrefs::defaultPath() : options_.prefsPath;
     config_.app.headless = options_.headless;
+    config_.services = runServices();
     if (options_.watch) reload_ = std::make_unique<LiveReload>(*this);
 }
 
@@ -54,10 +56,10 @@ void AppHost::restart() {
 }
 
 void AppHost::beginRun(bool emptyPrefs) {
-    run_ = std::make_unique<Context>(config_, log_);
+    RunConfig config = config_;
+    if (emptyPrefs) config.prefs = RunConfig::Prefs::Empty;
+    run_ = std::make_unique<Context>(std::move(config), log_);
     ++runNumber_;
-    PlayerPrefs& prefs = run_->get<PlayerPrefs>();
-    if (emptyPrefs) prefs.DeleteAll();
     installSettings(*run_, settings_);
     run_->get<SceneManager>().loadFirstScene(options_.scene);
 }

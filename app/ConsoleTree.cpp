@@ -71,6 +71,7 @@ void addTreeCommands(Console& console, AppHost& host) {
             Log log;
             RunConfig config = host.ctx().config();
             config.prefsPath.clear();
+            config.prefs = RunConfig::Prefs::InMemory; // the player's progress stays out of it
             Context scratch(config, log);
             Scene& scene = scratch.addScene("parts", -1);
             GameObject* made = scratch.get<SceneManager>().reader().instantiate(name, nullptr, &scene);

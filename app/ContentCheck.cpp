@@ -4,6 +4,7 @@
 #include "app/ContentCheck.h"
 
 #include "app/ContentReview.h"
+#include "app/RunServices.h"
 #include "platform/core/Context.h"
 #include "platform/scene/JsonFile.h"
 #include "platform/scene/SceneManager.h"
@@ -140,6 +141,9 @@ private:
         RunConfig config;
         config.contentDir = contentDir_;
         config.contentPath = contentPath_;
+        config.services = runServices();
+        // A check looks at content: the player's progress is neither read nor written.
+        config.prefs = RunConfig::Prefs::InMemory;
         return config;
     }
     // The templates folder holding `file`, or empty.

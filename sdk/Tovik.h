@@ -2,6 +2,7 @@
 // rest of sdk/ is the SDK's own and may change between versions.
 #pragma once
 
+#include "sdk/common/RunServices.h"
 #include "sdk/mediation/JsonGenerator.h"
 #include "sdk/mediation/TovikSdk.h"
 #include "sdk/native/AdmobNativeAdvancedLoader.h"

@@ -15,9 +15,9 @@
 namespace gw {
 
 void GameManager::start() {
-    ctx().get<Shared>().non_reapeatLC = false;
+    ctx().statics<Shared>().non_reapeatLC = false;
     ctx().time().timeScale = 1;
-    ctx().get<AudioListener>().pause = false;
+    ctx().statics<AudioListener>().pause = false;
     if (!levelManager) levelManager = ctx().findObjectOfType<LevelManager>();
     startedAt_ = ctx().time().time;
 }
@@ -56,7 +56,7 @@ void GameManager::setActive(const Ref<GameObject>& panel, const char* field, boo
 }
 
 void GameManager::LevelComplete() {
-    auto& shared = ctx().get<Shared>();
+    auto& shared = ctx().statics<Shared>();
     if (shared.non_reapeatLC || isOver) return;
     ctx().time().timeScale = 0;
     Preferences& store = Preferences::Instance(ctx());
@@ -71,7 +71,7 @@ void GameManager::LevelComplete() {
 void GameManager::LevelCompleteDelay(float value) { Invoke("LevelComplete", value); }
 
 void GameManager::GameOver() {
-    if (isOver || ctx().get<Shared>().non_reapeatLC) return;
+    if (isOver || ctx().statics<Shared>().non_reapeatLC) return;
     ctx().time().timeScale = 0;
     isOver = true;
     setActive(pnGamePlay, "pnGamePlay", false);

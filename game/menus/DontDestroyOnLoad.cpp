@@ -8,7 +8,7 @@ namespace gw {
 
 void DontDestroyOnLoad::awake() {
     ctx().log().info("Dont destroy : " + gameObject().name);
-    auto& shared = ctx().get<Shared>();
+    auto& shared = ctx().statics<Shared>();
     if (!shared.created) {
         ctx().dontDestroyOnLoad(gameObject());
         shared.created = true;

@@ -9,7 +9,7 @@ namespace gw {
 
 void MainMenuUI::start() {
     srcBtnClick = gameObject().addComponent<AudioSource>();
-    ctx().get<AudioListener>().pause = false;
+    ctx().statics<AudioListener>().pause = false;
     ctx().time().timeScale = 1;
 }
 

@@ -7,7 +7,7 @@
 namespace gw {
 
 void StayAwake::awake() {
-    auto& shared = ctx().get<Shared>();
+    auto& shared = ctx().statics<Shared>();
     if (shared.created) {
         ctx().destroy(gameObject());
     } else {

@@ -15,7 +15,7 @@ constexpr Vec3 pushPosition{0.723f, -0.354f, 0.502f};
 constexpr Vec3 spreadPosition{0.712f, -0.163f, 0.188f};
 } // namespace
 
-Cement::Shared& Cement::shared() const { return ctx().get<Shared>(); }
+Cement::Shared& Cement::shared() const { return ctx().statics<Shared>(); }
 
 void Cement::start() { shared().allow = false; }
 

@@ -17,7 +17,7 @@ int plusOne(int v) { return static_cast<int>(static_cast<std::uint32_t>(v) + 1u)
 } // namespace
 
 void GenericCounter::awake() {
-    auto& shared = ctx().get<Shared>();
+    auto& shared = ctx().statics<Shared>();
     shared.count = 0;
     shared.count1 = 0;
     allow = false;
@@ -30,19 +30,19 @@ void GenericCounter::start() { showCount(); }
 void GenericCounter::showCount() {
     Text* text = CountText.get();
     if (!text) return;
-    int shown = std::clamp(ctx().get<Shared>().count, 0, std::max(total, 0));
+    int shown = std::clamp(ctx().statics<Shared>().count, 0, std::max(total, 0));
     text->text = std::to_string(shown) + "/" + std::to_string(std::max(total, 0));
 }
 
 void GenericCounter::update() {
     if (allow) return;
-    if (ctx().get<Shared>().count < total) return;
+    if (ctx().statics<Shared>().count < total) return;
     Call.fire();
     allow = true;
 }
 
 void GenericCounter::doit() {
-    auto& shared = ctx().get<Shared>();
+    auto& shared = ctx().statics<Shared>();
     shared.count = plusOne(shared.count);
     showCount();
     if (!FillImage) return errors_.report(*this, "FillImage is not set; no progress shown");
@@ -53,13 +53,13 @@ void GenericCounter::doit() {
 }
 
 void GenericCounter::makeshift() {
-    auto& shared = ctx().get<Shared>();
+    auto& shared = ctx().statics<Shared>();
     shared.count1 = plusOne(shared.count1);
     if (shared.count1 >= total1) shift.fire();
 }
 
 void GenericCounter::setcount(int countit) {
-    ctx().get<Shared>().count = countit;
+    ctx().statics<Shared>().count = countit;
     showCount();
 }
 

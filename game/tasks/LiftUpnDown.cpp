@@ -8,7 +8,7 @@
 
 namespace gw {
 
-void LiftUpnDown::start() { ctx().get<Shared>().dyanmiccount = 0; }
+void LiftUpnDown::start() { ctx().statics<Shared>().dyanmiccount = 0; }
 
 // Only local y moves; x and z stay free for whatever else moves the lift.
 void LiftUpnDown::moveTo(float height) {
@@ -41,20 +41,20 @@ void LiftUpnDown::LiftDownmidlevel() {
 }
 
 void LiftUpnDown::dynamicUp() {
-    int& stop = ctx().get<Shared>().dyanmiccount;
+    int& stop = ctx().statics<Shared>().dyanmiccount;
     if (stop <= 1) ++stop;
     liftmove();
 }
 
 void LiftUpnDown::dynamicdown() {
-    int& stop = ctx().get<Shared>().dyanmiccount;
+    int& stop = ctx().statics<Shared>().dyanmiccount;
     if (stop >= 1) --stop;
     liftmove();
 }
 
 // A step at a limit still moves (to the same stop) and still fires.
 void LiftUpnDown::liftmove() {
-    int stop = ctx().get<Shared>().dyanmiccount;
+    int stop = ctx().statics<Shared>().dyanmiccount;
     if (points.size() < 3)
         errors_.report(*this, "points holds " + std::to_string(points.size()) + " heights; the dynamic mode needs 3");
     if (stop >= 0 && stop < static_cast<int>(points.size()))

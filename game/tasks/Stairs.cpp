@@ -10,12 +10,12 @@
 namespace gw {
 
 void Stairs::start() {
-    ctx().get<Shared>().count = 0;
+    ctx().statics<Shared>().count = 0;
     enough = false;
 }
 
 GameObject* Stairs::currentPiece() {
-    int count = ctx().get<Shared>().count;
+    int count = ctx().statics<Shared>().count;
     if (enough) return nullptr; // complete: the index has run past the last piece
     if (count < 0 || count >= static_cast<int>(objs.size())) {
         errors_.report(*this, "the piece index " + std::to_string(count) + " is past the " +
@@ -43,7 +43,7 @@ void Stairs::onTriggerExit(GameObject& other) {
 void Stairs::Doit() {
     if (enough) return;
     GameObject* piece = currentPiece();
-    int& count = ctx().get<Shared>().count;
+    int& count = ctx().statics<Shared>().count;
     if (count < 0 || count >= static_cast<int>(objs.size())) return; // no piece of this staircase: told
     if (MeshRenderer* r = piece ? rendererOf(errors_, *this, *piece) : nullptr) {
         if (mat)

@@ -51,32 +51,39 @@ void ScriptedEnv::later(double seconds, std::function<void()> work) {
 
 // ------------------------------------------------------------------ facade
 
-AdNetworks::AdNetworks(Context& ctx) : impl_(std::make_unique<Impl>(ctx.handOver(), ctx.get<AdsSetup>())) {
-    impl_->handOver = &ctx.handOver();
-    impl_->ctx = &ctx;
+AdNetworks::AdNetworks(Context& ctx) : ctx_(ctx) {}
+
+AdNetworks::Impl& AdNetworks::impl() const {
+    if (!impl_) {
+        impl_ = std::make_unique<Impl>(ctx_.handOver(), ctx_.get<AdsSetup>());
+        impl_->handOver = &ctx_.handOver();
+        impl_->ctx = &ctx_;
+    }
+    return *impl_;
 }
 
 // The worker stops before the clients go, so nothing is posted for them after.
 AdNetworks::~AdNetworks() {
+    if (!impl_) return;
     impl_->net.reset();
     impl_->env.sim.reset();
     impl_->env.alive.end();
 }
 
-AdsMode AdNetworks::mode() const { return impl_->env.setup.mode; }
-AdMobClient& AdNetworks::admob() { return impl_->admob; }
-MobvistaClient& AdNetworks::mobvista() { return impl_->mobvista; }
-KinoraClient& AdNetworks::kinora() { return impl_->kinora; }
-Analytics& AdNetworks::analytics() { return impl_->analytics; }
-std::string AdNetworks::overlay() const { return impl_->env.overlay; }
+AdsMode AdNetworks::mode() const { return impl().env.setup.mode; }
+AdMobClient& AdNetworks::admob() { return impl().admob; }
+MobvistaClient& AdNetworks::mobvista() { return impl().mobvista; }
+KinoraClient& AdNetworks::kinora() { return impl().kinora; }
+Analytics& AdNetworks::analytics() { return impl().analytics; }
+std::string AdNetworks::overlay() const { return impl_ ? impl_->env.overlay : std::string(); }
 
 bool AdNetworks::mobvistaConfiguredWithKey(const std::string& key) const {
-    return impl_->mobvista.configured() && impl_->mobvista.apiKeyIs(key);
+    return impl_ && impl_->mobvista.configured() && impl_->mobvista.apiKeyIs(key);
 }
 
 std::vector<std::string> AdNetworks::takeCalls() {
     std::vector<std::string> out;
-    out.swap(impl_->env.calls);
+    if (impl_) out.swap(impl_->env.calls);
     return out;
 }
 
@@ -107,7 +114,7 @@ bool AdNetworks::deliver(const std::vector<std::string>& in, std::string& why) {
     }
     const std::string &network = w[0], &format = w[1], &event = w[2];
     const std::string args = rest(w, 3);
-    Impl& im = *impl_;
+    Impl& im = impl();
     std::function<void()> work;
     auto unknown = [&] {
         why = "unknown event \"" + event + "\" for " + network + " " + format;

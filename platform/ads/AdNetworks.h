@@ -27,7 +27,7 @@ struct SimAdSettings {
     bool kinoraSupported = true;
 };
 
-// Chosen before the first use of AdNetworks in a run (the app sets it from its
+// Chosen before the first call on AdNetworks in a run (the app sets it from its
 // settings; tests leave the default and script every event).
 struct AdsSetup {
     static constexpr ServiceTier serviceTier = ServiceTier::State;
@@ -71,7 +71,11 @@ public:
     struct Impl;
 
 private:
-    std::unique_ptr<Impl> impl_;
+    // The clients, made with the first call on them: the run's setup is read
+    // then, so the app may choose it after the run's services are made.
+    Impl& impl() const;
+    Context& ctx_;
+    mutable std::unique_ptr<Impl> impl_;
 };
 
 // Console: `ad NETWORK FORMAT EVENT [ARGS]` (the leading "ad" may be left out).

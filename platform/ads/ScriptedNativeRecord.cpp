@@ -136,11 +136,11 @@ bool deliverNativeRecord(AdNetworks::Impl& im, bool content, const std::string& 
 }
 
 bool AdNetworks::deliverNative(std::shared_ptr<NativeAppInstallAd> ad, std::string& why) {
-    return postNative(*impl_, std::move(ad), why);
+    return postNative(impl(), std::move(ad), why);
 }
 
 bool AdNetworks::deliverNative(std::shared_ptr<NativeContentAd> ad, std::string& why) {
-    return postNative(*impl_, std::move(ad), why);
+    return postNative(impl(), std::move(ad), why);
 }
 
 } // namespace gw

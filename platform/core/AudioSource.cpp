@@ -17,7 +17,7 @@ void AudioSource::Play() {
 // chime, while the run-wide audio pause holds every clip where it is.
 void AudioSource::update() {
     if (!isPlaying || loop) return;
-    if (AudioListener* listener = ctx().find<AudioListener>(); listener && listener->pause) return;
+    if (AudioListener* listener = ctx().findStatics<AudioListener>(); listener && listener->pause) return;
     played_ += ctx().time().unscaledDeltaTime;
     if (played_ >= ctx().get<ClipLengths>().seconds(clip)) isPlaying = false;
 }

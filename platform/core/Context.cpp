@@ -4,13 +4,19 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
 
 namespace gw {
 
 Context::Context(RunConfig config, Log& log)
     : log_(log), config_(std::move(config)), app_(config_.app, log),
-      kept_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {}
+      kept_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
+    makeDeclaredServices();
+}
 
 Context::~Context() {
     // Orderly end of the run: every object is disabled and destroyed, then the
@@ -20,6 +26,65 @@ Context::~Context() {
     scheduler_.endRoutines();
     frameWork_.clear();
     endServices();
+    while (!statics_.empty()) statics_.pop_back();
+}
+
+namespace {
+std::string typeName(std::type_index type) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && readable ? readable : type.name();
+    std::free(readable);
+    return name;
+}
+} // namespace
+
+void Context::makeDeclaredServices() {
+    if (!config_.services) return;
+    const std::vector<ServiceList::Entry>& entries = config_.services->entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const ServiceList::Entry& e = entries[i];
+        if (i > 0 && e.tier < entries[i - 1].tier)
+            throw std::logic_error("the run's services: " + typeName(e.type) + " comes after " +
+                                   typeName(entries[i - 1].type) + ", which is of a higher tier and ends before it");
+        for (std::size_t j = 0; j < i; ++j)
+            if (entries[j].type == e.type)
+                throw std::logic_error("the run's services: " + typeName(e.type) + " is listed twice");
+    }
+    try {
+        for (const ServiceList::Entry& e : entries) {
+            std::shared_ptr<void> made = e.make(*this);
+            services_.push_back({e.type, std::move(made), e.tier});
+        }
+    } catch (...) {
+        // No destructor runs for a Context that failed to start: those made end
+        // here, in the reverse order, while the rest of the run still stands.
+        endServices();
+        statics_.clear();
+        throw;
+    }
+}
+
+void* Context::find(std::type_index type) const {
+    for (const auto& s : services_)
+        if (s.type == type) return s.object.get();
+    return nullptr;
+}
+
+void* Context::makeOnFirstUse(std::type_index type, ServiceTier tier, std::shared_ptr<void> (*make)(Context&)) {
+    if (config_.services) {
+        if (!config_.services->has(type))
+            throw std::logic_error("service " + typeName(type) + " is not among the run's declared services");
+        // Listed, but not there: asked for by one listed before it while the
+        // run's services were made, or after it ended.
+        throw std::logic_error("service " + typeName(type) +
+                               " asked for out of the declared order (by a service listed before it, or after the "
+                               "run's services ended)");
+    }
+    std::shared_ptr<void> made = make(*this);
+    void* raw = made.get();
+    services_.push_back({type, std::move(made), tier});
+    return raw;
 }
 
 void Context::endServices() {

@@ -5,7 +5,8 @@
 // console `restart` starts from a fresh Context on the same preferences file.
 // Its parts have files of their own: the run, its services and the frame loop
 // (Context.cpp), the object lifecycle (Lifecycle.cpp), delayed calls and
-// routines (Scheduler), trigger contacts (Contacts), service tiers (ServiceTier).
+// routines (Scheduler), trigger contacts (Contacts), the declared order of
+// services (ServiceList, ServiceTier).
 #pragma once
 
 #include "platform/core/App.h"
@@ -15,6 +16,7 @@
 #include "platform/core/Routine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Scheduler.h"
+#include "platform/core/ServiceList.h"
 #include "platform/core/ServiceTier.h"
 #include "platform/core/Time.h"
 
@@ -38,6 +40,14 @@ struct RunConfig {
     // Further content folders whose templates a scene may name, searched after
     // contentDir (the SDK's own templates live in a folder of their own).
     std::vector<std::string> contentPath;
+    // The run's services in the order they are made, all of them as the run
+    // starts; a service not in the list is an error. Without a list (tests of
+    // a module, small tools) each is made on first use.
+    std::shared_ptr<const ServiceList> services;
+    // Where the preferences (prefsPath) start from: the file; empty (the file
+    // is still written when they are saved); or in memory only, the file
+    // neither read nor written (runs that load content to look at it).
+    enum class Prefs { FromFile, Empty, InMemory } prefs = Prefs::FromFile;
 };
 
 // Points in a frame where services do their per-frame work.
@@ -56,13 +66,23 @@ public:
     App& app() { return app_; }
     HandOver& handOver() { return handOver_; }
 
-    // A per-run service or class-wide state of type T, created on first use
-    // (from the Context when T has such a constructor) and destroyed with the
-    // run, tier by tier (ServiceTier).
+    // The run's service of type T. With a declared list (RunConfig::services)
+    // every service is made as the run starts and one not listed is an error
+    // (std::logic_error); without, T is made on first use (from the Context
+    // when it has such a constructor). They end with the run, in the reverse
+    // of the declared order or tier by tier (ServiceTier).
     template <class T>
     T& get();
     template <class T>
     T* find() const;
+
+    // A class's run-wide fields: what would be its static members, kept per
+    // run. Plain values made on first use; they take no service (so the order
+    // they come in cannot matter) and end after the services.
+    template <class T>
+    T& statics();
+    template <class T>
+    T* findStatics() const;
 
     // Per-frame work of a service, run at `phase` of every frame of this run.
     void onFrame(FramePhase phase, std::function<void()> work);
@@ -143,6 +163,11 @@ private:
         std::shared_ptr<void> object;
         ServiceTier tier;
     };
+    void makeDeclaredServices();
+    void* find(std::type_index type) const;
+    // Makes a service asked for by type; only a run without a declared list
+    // does (for one with, it says why not).
+    void* makeOnFirstUse(std::type_index type, ServiceTier tier, std::shared_ptr<void> (*make)(Context&));
     void endServices();
 
     void becomeActive(GameObject& object);
@@ -183,25 +208,36 @@ private:
     // inside another's work) must not move the work that is running.
     std::deque<std::pair<FramePhase, std::function<void()>>> frameWork_;
     std::vector<Service> services_;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> statics_;
 };
 
 template <class T>
 T& Context::get() {
     if (T* existing = find<T>()) return *existing;
-    std::shared_ptr<T> made;
-    if constexpr (std::is_constructible_v<T, Context&>)
-        made = std::make_shared<T>(*this);
-    else
-        made = std::make_shared<T>();
-    T* raw = made.get();
-    services_.push_back({typeid(T), std::move(made), serviceTierOf<T>()});
-    return *raw;
+    return *static_cast<T*>(makeOnFirstUse(typeid(T), serviceTierOf<T>(), &ServiceList::make<T>));
 }
 
 template <class T>
 T* Context::find() const {
-    for (const auto& s : services_)
-        if (s.type == typeid(T)) return static_cast<T*>(s.object.get());
+    return static_cast<T*>(find(typeid(T)));
+}
+
+template <class T>
+T& Context::statics() {
+    static_assert(
+        !std::is_constructible_v<T, Context&> && !requires { T::serviceTier; },
+        "class-wide fields take no service; a type that does is a service (get)");
+    if (T* existing = findStatics<T>()) return *existing;
+    auto made = std::make_shared<T>();
+    T* raw = made.get();
+    statics_.emplace_back(typeid(T), std::move(made));
+    return *raw;
+}
+
+template <class T>
+T* Context::findStatics() const {
+    for (const auto& [type, object] : statics_)
+        if (type == typeid(T)) return static_cast<T*>(object.get());
     return nullptr;
 }
 

@@ -325,12 +325,14 @@ private:
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> active_; // worker thread only
 };
 
-Net::Net(HandOver& handOver, Log& log, NetLimits limits)
-    : handOver_(handOver), limits_(limits), worker_(std::make_unique<Worker>(handOver, log)) {}
+Net::Net(HandOver& handOver, Log& log, NetLimits limits) : handOver_(handOver), log_(log), limits_(limits) {}
 
 Net::~Net() = default;
 
-bool Net::backEndUsable() const { return worker_->usable(); }
+bool Net::backEndUsable() {
+    if (!worker_) worker_ = std::make_unique<Worker>(handOver_, log_);
+    return worker_->usable();
+}
 
 void Net::send(const std::shared_ptr<WebRequest>& request, std::string url, WebRequest::Kind kind) {
     worker_->start(request, std::move(url), kind, limits_);

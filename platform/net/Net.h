@@ -33,7 +33,8 @@ struct NetLimits {
     int maxRedirects = 5;
 };
 
-// The per-run network service. Its worker thread runs every transfer; results
+// The per-run network service. Its worker thread runs every transfer, started
+// with the first request (a run that fetches nothing starts none); results
 // reach the requests only through HandOver::post, so they appear when the
 // frame loop drains the hand-over. Destroy a Net before its HandOver.
 class Net {
@@ -68,12 +69,14 @@ private:
     // Hands `outcome` to the request at the next drain; a picture that did not
     // decode is told in an error line too, once, if the request still wants it.
     static void postOutcome(HandOver& handOver, Log& log, std::weak_ptr<WebRequest> request, Outcome outcome);
-    // What each back-end answers for `get`: whether it can send at all, and the
-    // sending of an accepted (trimmed, well-formed) address.
-    bool backEndUsable() const;
+    // What each back-end answers for `get`: whether it can send at all (its
+    // worker made first), and the sending of an accepted (trimmed, well-formed)
+    // address.
+    bool backEndUsable();
     void send(const std::shared_ptr<WebRequest>& request, std::string url, WebRequest::Kind kind);
 
     HandOver& handOver_;
+    Log& log_;
     NetLimits limits_;
     std::unique_ptr<Worker> worker_;
 };

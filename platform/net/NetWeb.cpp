@@ -256,12 +256,14 @@ private:
 
 Net::Worker* Net::Worker::current_ = nullptr;
 
-Net::Net(HandOver& handOver, Log& log, NetLimits limits)
-    : handOver_(handOver), limits_(limits), worker_(std::make_unique<Worker>(handOver, log)) {}
+Net::Net(HandOver& handOver, Log& log, NetLimits limits) : handOver_(handOver), log_(log), limits_(limits) {}
 
 Net::~Net() = default;
 
-bool Net::backEndUsable() const { return worker_->usable(); }
+bool Net::backEndUsable() {
+    if (!worker_) worker_ = std::make_unique<Worker>(handOver_, log_);
+    return worker_->usable();
+}
 
 void Net::send(const std::shared_ptr<WebRequest>& request, std::string url, WebRequest::Kind kind) {
     worker_->start(request, std::move(url), kind, limits_);

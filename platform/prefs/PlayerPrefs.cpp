@@ -95,12 +95,25 @@ void syncDirectory(const fs::path& dir) {
 }
 } // namespace
 
-PlayerPrefs::PlayerPrefs(Context& ctx)
-    : PlayerPrefs(ctx.config().prefsPath.empty() ? defaultPath() : ctx.config().prefsPath, ctx.log()) {}
+PlayerPrefs::PlayerPrefs(Context& ctx) : log_(ctx.log()) {
+    const RunConfig& config = ctx.config();
+    if (config.prefs == RunConfig::Prefs::InMemory) return;
+    path_ = config.prefsPath.empty() ? defaultPath() : config.prefsPath;
+    prefsOpened(*this);
+    removeStaleTemporaries(path_);
+    if (config.prefs == RunConfig::Prefs::Empty)
+        dirty_ = true; // the next save replaces what the file holds
+    else
+        readFile();
+}
 
 PlayerPrefs::PlayerPrefs(std::string path, Log& log) : path_(std::move(path)), log_(log) {
     prefsOpened(*this);
     removeStaleTemporaries(path_);
+    readFile();
+}
+
+void PlayerPrefs::readFile() {
     std::error_code ec;
     if (!fs::exists(path_, ec)) return;
     std::ifstream in(path_, std::ios::binary);
@@ -152,6 +165,7 @@ void PlayerPrefs::DeleteAll() {
 }
 
 bool PlayerPrefs::Save() {
+    if (path_.empty()) return dirty_ = false, true; // kept in memory only
     nlohmann::json doc = nlohmann::json::object();
     for (auto& [key, value] : values_) doc[key] = value;
     std::string data = doc.dump(1) + "\n";
@@ -181,7 +195,9 @@ bool PlayerPrefs::Save() {
     return true;
 }
 
-PlayerPrefs::~PlayerPrefs() { prefsClosed(*this); }
+PlayerPrefs::~PlayerPrefs() {
+    if (!path_.empty()) prefsClosed(*this);
+}
 
 std::string PlayerPrefs::defaultPath() {
     const char* data = std::getenv("XDG_DATA_HOME");

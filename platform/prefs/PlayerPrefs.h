@@ -19,7 +19,9 @@ public:
     // Reads the file now. A missing file is an empty store; an unreadable or
     // corrupt one is reported in an error line and treated as empty.
     PlayerPrefs(std::string path, Log& log);
-    explicit PlayerPrefs(Context& ctx); // the run's file (RunConfig::prefsPath)
+    // The run's file (RunConfig::prefsPath), read, or not, as RunConfig::prefs
+    // says; kept in memory only, path() is empty and Save writes nothing.
+    explicit PlayerPrefs(Context& ctx);
     ~PlayerPrefs();
     PlayerPrefs(const PlayerPrefs&) = delete;
     PlayerPrefs& operator=(const PlayerPrefs&) = delete;
@@ -42,6 +44,8 @@ public:
     static std::string defaultPath();
 
 private:
+    void readFile();
+
     std::string path_;
     Log& log_;
     std::map<std::string, int> values_;

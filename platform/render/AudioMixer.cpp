@@ -69,7 +69,7 @@ std::shared_ptr<const std::vector<float>> AudioMixer::clip(const std::string& na
 
 void AudioMixer::sync(Context& ctx) {
     std::vector<AudioSource*> sources = ctx.findObjectsOfType<AudioSource>();
-    AudioListener* listener = ctx.find<AudioListener>();
+    AudioListener* listener = ctx.findStatics<AudioListener>();
     // Clips are decoded before the lock is taken, so the device's thread never waits on a file.
     for (AudioSource* s : sources)
         if (s->enabled() && s->isPlaying) clip(s->clip);

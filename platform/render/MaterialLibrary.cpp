@@ -8,20 +8,23 @@
 
 namespace gw {
 
-MaterialLibrary::MaterialLibrary(Context& ctx) : file_(ctx.config().contentDir + "/materials.json") { read(ctx.log()); }
+MaterialLibrary::MaterialLibrary(Context& ctx) : file_(ctx.config().contentDir + "/materials.json"), log_(&ctx.log()) {}
 
-MaterialLibrary::MaterialLibrary(std::string file, Log& log) : file_(std::move(file)) { read(log); }
+MaterialLibrary::MaterialLibrary(std::string file, Log& log) : file_(std::move(file)), log_(&log) {}
 
-void MaterialLibrary::read(Log& log) {
+std::map<std::string, MaterialRef>& MaterialLibrary::materials() const {
+    if (read_) return materials_;
+    read_ = true;
+    Log& log = *log_;
     Json doc;
     std::string why;
     if (!readJsonFile(file_, doc, why)) {
         log.error("materials: " + file_ + " " + why);
-        return;
+        return materials_;
     }
     if (!doc.is_object()) {
         log.error("materials: " + file_ + ": expects an object of materials by name");
-        return;
+        return materials_;
     }
     RefReader none(nullptr, nullptr, false);
     for (auto it = doc.begin(); it != doc.end(); ++it) {
@@ -32,25 +35,27 @@ void MaterialLibrary::read(Log& log) {
                       "\": " + (m.name.empty() ? "empty name" : why));
             continue;
         }
-        add(std::move(m));
+        std::string name = m.name;
+        materials_[name] = std::make_shared<const Material>(std::move(m));
     }
+    return materials_;
 }
 
 MaterialRef MaterialLibrary::find(const std::string& name) const {
-    auto it = materials_.find(name);
+    auto it = materials().find(name);
     return it == materials_.end() ? nullptr : it->second;
 }
 
 MaterialRef MaterialLibrary::add(Material material) {
     std::string name = material.name;
     auto made = std::make_shared<const Material>(std::move(material));
-    materials_[name] = made;
+    materials()[name] = made;
     return made;
 }
 
 std::vector<std::string> MaterialLibrary::names() const {
     std::vector<std::string> out;
-    for (const auto& [name, m] : materials_) out.push_back(name);
+    for (const auto& [name, m] : materials()) out.push_back(name);
     return out;
 }
 

@@ -18,6 +18,8 @@ class Log;
 class MaterialLibrary {
 public:
     static constexpr ServiceTier serviceTier = ServiceTier::State;
+    // The file is read with the first question asked of the library (a run
+    // that draws no material reads none).
     explicit MaterialLibrary(Context& ctx); // the run's content folder
     MaterialLibrary(std::string file, Log& log);
 
@@ -29,10 +31,13 @@ public:
     const std::string& file() const { return file_; }
 
 private:
-    void read(Log& log);
+    // The materials, the file read first if it was not yet.
+    std::map<std::string, MaterialRef>& materials() const;
 
     std::string file_;
-    std::map<std::string, MaterialRef> materials_;
+    Log* log_;
+    mutable bool read_ = false;
+    mutable std::map<std::string, MaterialRef> materials_;
 };
 
 } // namespace gw

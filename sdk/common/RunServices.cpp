@@ -6,18 +6,12 @@
 
 namespace gw {
 
-namespace {
-struct RunNet {
-    static constexpr ServiceTier serviceTier = ServiceTier::Workers;
-    explicit RunNet(Context& ctx) : net(ctx.handOver(), ctx.log()) {}
-    Net net;
-};
-} // namespace
+RunNet::RunNet(Context& ctx) : net(ctx.handOver(), ctx.log()) {}
 
 Net& runNet(Context& ctx) { return ctx.get<RunNet>().net; }
 
 GameObject* spawnTemplate(Context& ctx, const std::string& name, GameObject* parent, std::string& why) {
-    if (auto* spawner = ctx.find<TemplateSpawner>(); spawner && spawner->spawn)
+    if (auto* spawner = ctx.findStatics<TemplateSpawner>(); spawner && spawner->spawn)
         return spawner->spawn(ctx, name, parent, why);
     // The scene manager reports a template it cannot read with its own line.
     GameObject* made = ctx.get<SceneManager>().instantiate(name, parent);

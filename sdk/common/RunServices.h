@@ -2,6 +2,7 @@
 // web requests and the instantiation of a scene template.
 #pragma once
 
+#include "platform/core/ServiceTier.h"
 #include "platform/net/Net.h"
 
 #include <functional>
@@ -12,7 +13,13 @@ namespace gw {
 class Context;
 class GameObject;
 
-// The run's network service (one worker for the whole run).
+// The run's network service (one worker for the whole run, started with its
+// first request).
+struct RunNet {
+    static constexpr ServiceTier serviceTier = ServiceTier::Workers;
+    explicit RunNet(Context& ctx);
+    Net net;
+};
 Net& runNet(Context& ctx);
 
 // Instantiates the template `name` at the world origin under `parent`; null

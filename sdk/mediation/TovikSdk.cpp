@@ -32,7 +32,7 @@ void TovikSdk::info(const std::string& text) { ctx().log().info(text); }
 CrossPromo* TovikSdk::crossPromotion() const { return crossPromo.get(); }
 
 TovikSdk* TovikSdk::Instance(Context& ctx) {
-    auto& single = ctx.get<TovikSdkInstance>();
+    auto& single = ctx.statics<TovikSdkInstance>();
     if (!single.instance) {
         if (TovikSdk* found = ctx.findObjectOfType<TovikSdk>()) {
             single.instance = found;
@@ -56,7 +56,7 @@ void TovikSdk::awake() {
     if (settings.jsonAddress) JsonAddress = *settings.jsonAddress;
 
     bundleIdentifier = ctx().app().applicationIdentifier();
-    auto& single = ctx().get<TovikSdkInstance>();
+    auto& single = ctx().statics<TovikSdkInstance>();
     if (!single.instance) {
         single.instance = this;
         fetchStarted = true;

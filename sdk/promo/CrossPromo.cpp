@@ -20,7 +20,7 @@ struct CrossPromoPick {
 };
 } // namespace
 
-double& CrossPromo::pickGame() { return ctx().get<CrossPromoPick>().pickGame; }
+double& CrossPromo::pickGame() { return ctx().statics<CrossPromoPick>().pickGame; }
 
 void CrossPromo::awake() {
     // The feed URLs default to the studio's server; a scene may set its own.

@@ -17,7 +17,7 @@ struct PromoIconPick {
 };
 } // namespace
 
-double& PromoIcon2::pickGame() { return ctx().get<PromoIconPick>().pickGame; }
+double& PromoIcon2::pickGame() { return ctx().statics<PromoIconPick>().pickGame; }
 
 void PromoIcon2::awake() {
     // Fixed: a scene cannot point the icon at another feed.

@@ -16,10 +16,10 @@ struct TovikServerAdsShared {
 };
 } // namespace
 
-double& TovikServerAds::pickGame() { return ctx().get<TovikServerAdsShared>().pickGame; }
+double& TovikServerAds::pickGame() { return ctx().statics<TovikServerAdsShared>().pickGame; }
 
 TovikServerAds* TovikServerAds::Instance(Context& ctx) {
-    auto& shared = ctx.get<TovikServerAdsShared>();
+    auto& shared = ctx.statics<TovikServerAdsShared>();
     if (!shared.instance) {
         if (TovikServerAds* found = ctx.findObjectOfType<TovikServerAds>()) {
             shared.instance = found;
@@ -33,7 +33,7 @@ void TovikServerAds::awake() {
     // The same document on every platform; a scene cannot name another.
     const std::string url = tovikSettings(ctx()).studioUrl + FeedPath;
     crossPromoXMLUrlIOS = crossPromoXMLUrlWeb = crossPromoXMLUrlAndroid = url;
-    auto& shared = ctx().get<TovikServerAdsShared>();
+    auto& shared = ctx().statics<TovikServerAdsShared>();
     if (!shared.instance) {
         shared.instance = this;
         ctx().dontDestroyOnLoad(gameObject());
@@ -44,7 +44,7 @@ void TovikServerAds::awake() {
 
 void TovikServerAds::start() {
     // A later copy is on its way out: it never reads the feed. Once per run.
-    if (fetched || ctx().get<TovikServerAdsShared>().instance.get() != this) return;
+    if (fetched || ctx().statics<TovikServerAdsShared>().instance.get() != this) return;
     fetched = true;
     startRoutine(fetchFeed());
 }

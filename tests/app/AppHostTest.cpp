@@ -1,13 +1,20 @@
 // Starting the app: --fresh empties the preferences, and says so when the
-// file cannot be removed.
+// file cannot be removed; every run starts with the app's services, in their
+// declared order, and a content check leaves the player's file alone.
 #include "app/AppHost.h"
+#include "app/ContentCheck.h"
+#include "app/RunServices.h"
+#include "game/flow/Preferences.h"
+#include "platform/ads/AdNetworks.h"
 #include "platform/prefs/PlayerPrefs.h"
+#include "platform/scene/SceneManager.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -39,6 +46,8 @@ TEST(AppHost, FreshStartsEmptyAndSaysSoWhenTheFileCannotBeRemoved) {
         AppHost host(options, settings);
         host.start();
         EXPECT_TRUE(host.ctx().get<PlayerPrefs>().all().empty());
+        // The progress store, made with the run's other services, reads the emptied values too.
+        EXPECT_EQ(Preferences::Instance(host.ctx()).Level(), 1);
         bool said = false;
         for (const auto& line : host.log().lines())
             said |= line.error && line.text.find("--fresh: cannot remove preferences file " + c.prefsPath) == 0;
@@ -47,6 +56,45 @@ TEST(AppHost, FreshStartsEmptyAndSaysSoWhenTheFileCannotBeRemoved) {
     }
     ::close(fd);
     fs::remove(file);
+}
+
+TEST(AppHost, ARunStartsWithItsDeclaredServicesAndTheSettingsReachThem) {
+    const fs::path file = fs::temp_directory_path() / ("gw-apphost-services-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(file) << "{\"level\": 4}\n";
+    Options options;
+    options.headless = true;
+    options.prefsPath = file.string();
+    options.contentDir = GW_SOURCE_DIR "/tests/fixtures/scene";
+    TovikSettings settings;
+    settings.ads = AdsMode::Sim;
+    settings.studioUrl = "http://127.0.0.1:9";
+    AppHost host(options, settings);
+    host.start();
+    Context& ctx = host.ctx();
+    EXPECT_NE(ctx.find<PlayerPrefs>(), nullptr);
+    EXPECT_NE(ctx.find<SceneManager>(), nullptr);
+    EXPECT_NE(ctx.find<RunNet>(), nullptr);
+    EXPECT_EQ(Preferences::Instance(ctx).Level(), 4);
+    // The networks were made before the app installed its settings, and follow them.
+    EXPECT_EQ(ctx.get<AdNetworks>().mode(), AdsMode::Sim);
+    EXPECT_EQ(ctx.get<AdsSetup>().mode, AdsMode::Sim);
+    fs::remove(file);
+}
+
+TEST(AppHost, AContentCheckNeitherReadsNorWritesThePlayersPreferences) {
+    const fs::path data = fs::temp_directory_path() / ("gw-apphost-data-" + std::to_string(::getpid()));
+    fs::create_directories(data / "groundwork");
+    std::ofstream(data / "groundwork" / "prefs.json") << "not json";
+    const char* before = std::getenv("XDG_DATA_HOME");
+    const std::string saved = before ? before : "";
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const std::string content = GW_SOURCE_DIR "/content";
+    std::string lines;
+    for (const CheckLine& line : checkContentFile(content, content + "/scenes/Gameplay.json", {}))
+        lines += line.text + "\n";
+    before ? ::setenv("XDG_DATA_HOME", saved.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(lines.find("preferences"), std::string::npos) << lines;
+    fs::remove_all(data);
 }
 
 } // namespace

@@ -71,15 +71,15 @@ struct SdkRun {
         ctx = std::make_unique<Context>(config, log);
         installSettings(*ctx, settings);
         scene = &ctx->addScene("Test", 0);
-        ctx->get<TemplateSpawner>().spawn = [this](Context& c, const std::string& name, GameObject* parent,
-                                                   std::string& why) -> GameObject* {
+        ctx->statics<TemplateSpawner>().spawn = [this](Context& c, const std::string& name, GameObject* parent,
+                                                       std::string& why) -> GameObject* {
             if (!templateAvailable || name != "TovikCrossPromo") return why = "no such template", nullptr;
             return buildCrossPromo(c, parent);
         };
     }
 
     // Templates from the game's content folder instead of the hand-made copy.
-    void useContentTemplates() { ctx->get<TemplateSpawner>().spawn = nullptr; }
+    void useContentTemplates() { ctx->statics<TemplateSpawner>().spawn = nullptr; }
 
     // A mediator on a new root object; `configure` sets its scene settings
     // before its creation moment runs.

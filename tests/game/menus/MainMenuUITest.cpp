@@ -50,11 +50,11 @@ TEST_F(MainMenuTest, StoreLinksComeFromTheMediatorAndTheMenuRestoresTimeAndAudio
     startRun("Consent"); // carries the mediator, which stays across loads
     frames(1);
     ctx->time().timeScale = 0;
-    ctx->get<AudioListener>().pause = true;
+    ctx->statics<AudioListener>().pause = true;
     scenes().LoadScene("MainMenu");
     frames(2);
     EXPECT_EQ(ctx->time().timeScale, 1);
-    EXPECT_FALSE(ctx->get<AudioListener>().pause);
+    EXPECT_FALSE(ctx->statics<AudioListener>().pause);
     menu().btn_More_Fun();
     menu().btn_rate_Now();
     auto urls = ctx->app().takeOpenedUrls();

@@ -81,10 +81,10 @@ TEST_F(AudioSourceTest, AClipPlaysForItsLengthOnRealTimeALoopPlaysOnAndThePauseH
     seconds(0.4);
     EXPECT_TRUE(dig.isPlaying);
     EXPECT_FALSE(missing.isPlaying) << "a clip that cannot be had ends at once";
-    ctx.get<AudioListener>().pause = true;
+    ctx.statics<AudioListener>().pause = true;
     seconds(1);
     EXPECT_TRUE(dig.isPlaying) << "held while the audio is paused";
-    ctx.get<AudioListener>().pause = false;
+    ctx.statics<AudioListener>().pause = false;
     seconds(0.1);
     EXPECT_FALSE(dig.isPlaying);
     seconds(10);

@@ -2,9 +2,12 @@
 // deferred destruction, weak references and trigger contacts.
 #include "TestComponents.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <stdexcept>
 
 namespace gw::test {
 GW_COMPONENT(Recorder)
@@ -266,6 +269,98 @@ TEST(ContextServices, EndTierByTierWhateverOrderTheyWereMadeIn) {
         }
         EXPECT_EQ(ended, (std::vector<std::string>{"game, store still there", "engine", "store"}));
     }
+}
+
+// A run with a declared list makes every service as it starts, in the list's
+// order, and ends them in the reverse; asking for one it does not list, or
+// one listed later from a constructor, is an error that names the type.
+struct Made {
+    std::vector<std::string> made, ended;
+};
+template <int N, ServiceTier Tier = ServiceTier::Game>
+struct Listed {
+    static constexpr ServiceTier serviceTier = Tier;
+    explicit Listed(Context& ctx) : ctx(ctx) { ctx.statics<Made>().made.push_back(std::to_string(N)); }
+    ~Listed() { ctx.statics<Made>().ended.push_back(std::to_string(N)); }
+    Context& ctx;
+};
+struct AsksForLater {
+    explicit AsksForLater(Context& ctx) { ctx.get<Listed<9>>(); }
+};
+
+RunConfig declared(const ServiceList& list) {
+    RunConfig config;
+    config.services = std::make_shared<ServiceList>(list);
+    return config;
+}
+
+std::string failureOf(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const std::logic_error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(ContextServices, ADeclaredListIsMadeInItsOrderAsTheRunStarts) {
+    ServiceList list;
+    list.add<Listed<1, ServiceTier::State>>()
+        .add<Listed<2, ServiceTier::Workers>>()
+        .add<Listed<3, ServiceTier::Engine>>()
+        .add<Listed<4>>();
+    Log log;
+    Context ctx(declared(list), log);
+    Made& record = ctx.statics<Made>();
+    EXPECT_EQ(record.made, (std::vector<std::string>{"1", "2", "3", "4"}));
+    // Asked for in another order, none is made again.
+    ctx.get<Listed<3, ServiceTier::Engine>>();
+    ctx.get<Listed<1, ServiceTier::State>>();
+    EXPECT_EQ(record.made.size(), 4u);
+}
+
+TEST(ContextServices, EndInTheReverseOfTheDeclaredOrder) {
+    // The destructors write into the run's own record, which ends after them;
+    // a copy taken by the last one to end shows the whole order.
+    struct Last {
+        explicit Last(Context& ctx) : ctx(ctx) {}
+        ~Last() { *copy = ctx.statics<Made>().ended; }
+        Context& ctx;
+        std::vector<std::string>* copy = nullptr;
+    };
+    ServiceList list;
+    list.add<Last>().add<Listed<1>>().add<Listed<2>>().add<Listed<3>>();
+    std::vector<std::string> ended;
+    {
+        Log log;
+        Context ctx(declared(list), log);
+        ctx.get<Last>().copy = &ended;
+    }
+    EXPECT_EQ(ended, (std::vector<std::string>{"3", "2", "1"}));
+}
+
+TEST(ContextServices, AServiceOutsideTheDeclaredListOrOutOfItsOrderIsAnErrorNamingIt) {
+    Log log;
+    ServiceList one;
+    one.add<Listed<1>>();
+    Context ctx(declared(one), log);
+    EXPECT_THAT(failureOf([&] { ctx.get<Listed<2>>(); }),
+                ::testing::HasSubstr("gw::test::(anonymous namespace)::Listed<2"));
+    EXPECT_THAT(failureOf([&] { ctx.get<Listed<2>>(); }),
+                ::testing::HasSubstr("not among the run's declared services"));
+
+    ServiceList early;
+    early.add<AsksForLater>().add<Listed<9>>();
+    EXPECT_THAT(failureOf([&] { Context run(declared(early), log); }),
+                ::testing::HasSubstr("out of the declared order"));
+
+    ServiceList tiers;
+    tiers.add<Listed<1, ServiceTier::Engine>>().add<Listed<2, ServiceTier::State>>();
+    EXPECT_THAT(failureOf([&] { Context run(declared(tiers), log); }), ::testing::HasSubstr("of a higher tier"));
+
+    ServiceList twice;
+    twice.add<Listed<1>>().add<Listed<1>>();
+    EXPECT_THAT(failureOf([&] { Context run(declared(twice), log); }), ::testing::HasSubstr("listed twice"));
 }
 
 TEST_F(LifecycleTest, ContactEndsWithAnExitOnlyWhileBothObjectsStayActive) {

@@ -64,10 +64,10 @@ TEST_F(AudioMixerTest, AVoiceFollowsItsSource) {
     EXPECT_NEAR(peak(8192), full * 0.5f, full * 0.02f);
     EXPECT_EQ(mixer.voices(), 1u) << "a restart replaces the voice";
 
-    ctx.get<AudioListener>().pause = true;
+    ctx.statics<AudioListener>().pause = true;
     mixer.sync(ctx);
     EXPECT_EQ(peak(), 0) << "paused";
-    ctx.get<AudioListener>().pause = false;
+    ctx.statics<AudioListener>().pause = false;
     s.gameObject().SetActive(false);
     mixer.sync(ctx);
     EXPECT_EQ(peak(), 0) << "its object is switched off";

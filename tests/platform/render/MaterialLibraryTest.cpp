@@ -58,7 +58,9 @@ TEST_F(MaterialLibraryTest, UnreadableFileIsAnErrorLineAndAnEmptyLibrary) {
         EXPECT_TRUE(library.names().empty());
         EXPECT_EQ(errors().size(), 1u) << text;
     }
+    // The file is read when the library is first asked.
     MaterialLibrary missing((dir / "none.json").string(), log);
+    EXPECT_TRUE(missing.names().empty());
     EXPECT_EQ(errors().size(), 1u);
 }
 
