@@ -1,6 +1,8 @@
 // Starting the app: --fresh empties the preferences, and says so when the
 // file cannot be removed; every run starts with the app's services, in their
 // declared order, and a content check leaves the player's file alone.
+#include "HeadlessApp.h"
+
 #include "app/AppHost.h"
 #include "app/ContentCheck.h"
 #include "app/RunServices.h"
@@ -35,15 +37,9 @@ TEST(AppHost, FreshStartsEmptyAndSaysSoWhenTheFileCannotBeRemoved) {
     } cases[] = {{"/proc/self/fd/" + std::to_string(fd), false}, {file.string(), true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.prefsPath);
-        Options options;
-        options.headless = true;
+        Options options = test::headlessOptions(c.prefsPath, GW_SOURCE_DIR "/tests/fixtures/scene");
         options.fresh = true;
-        options.prefsPath = c.prefsPath;
-        options.contentDir = GW_SOURCE_DIR "/tests/fixtures/scene";
-        TovikSettings settings;
-        settings.ads = AdsMode::Manual;
-        settings.studioUrl = "http://127.0.0.1:9";
-        AppHost host(options, settings);
+        AppHost host(options, test::offlineSettings());
         host.start();
         EXPECT_TRUE(host.ctx().get<PlayerPrefs>().all().empty());
         // The progress store, made with the run's other services, reads the emptied values too.
@@ -59,16 +55,11 @@ TEST(AppHost, FreshStartsEmptyAndSaysSoWhenTheFileCannotBeRemoved) {
 }
 
 TEST(AppHost, ARunStartsWithItsDeclaredServicesAndTheSettingsReachThem) {
-    const fs::path file = fs::temp_directory_path() / ("gw-apphost-services-" + std::to_string(::getpid()) + ".json");
+    const fs::path file = test::testPrefsFile("apphost-services");
     std::ofstream(file) << "{\"level\": 4}\n";
-    Options options;
-    options.headless = true;
-    options.prefsPath = file.string();
-    options.contentDir = GW_SOURCE_DIR "/tests/fixtures/scene";
-    TovikSettings settings;
+    TovikSettings settings = test::offlineSettings();
     settings.ads = AdsMode::Sim;
-    settings.studioUrl = "http://127.0.0.1:9";
-    AppHost host(options, settings);
+    AppHost host(test::headlessOptions(file.string(), GW_SOURCE_DIR "/tests/fixtures/scene"), settings);
     host.start();
     Context& ctx = host.ctx();
     EXPECT_NE(ctx.find<PlayerPrefs>(), nullptr);

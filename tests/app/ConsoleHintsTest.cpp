@@ -1,14 +1,14 @@
 // Console lines for commands that name a thing slightly wrong or do nothing:
 // the nearest object or command, why a button cannot be pressed, and a note
 // when no component of the object hears the contact played on it.
+#include "HeadlessApp.h"
+
 #include "app/AppHost.h"
 #include "app/Console.h"
 #include "app/ConsoleCharacter.h"
 #include "app/ReferenceCommands.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -17,18 +17,10 @@ namespace gw {
 namespace {
 
 TEST(ConsoleHints, SlipsOfAScriptGetTheMeantNameOrANote) {
-    Options options;
-    options.headless = true;
+    const std::filesystem::path prefs = test::testPrefsFile("console-hints");
+    Options options = test::headlessOptions(prefs.string());
     options.fresh = true;
-    const std::filesystem::path prefs =
-        std::filesystem::temp_directory_path() / ("gw-console-hints-" + std::to_string(::getpid()) + ".json");
-    options.prefsPath = prefs.string();
-    options.contentDir = GW_SOURCE_DIR "/content";
-    TovikSettings settings;
-    settings.ads = AdsMode::Manual;
-    settings.studioUrl = "http://127.0.0.1:9";
-    settings.jsonAddress = "";
-    AppHost host(options, settings);
+    AppHost host(options, test::offlineSettings());
     host.start();
     std::ostringstream out, err;
     Console console(host, out, err);

@@ -1,12 +1,12 @@
 // The console's `get` prints any field's value as one valid line, also a text
 // that holds bytes that are not UTF-8 (they print as U+FFFD) or line breaks.
+#include "HeadlessApp.h"
+
 #include "app/AppHost.h"
 #include "app/Console.h"
 #include "platform/ui/Widgets.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -15,19 +15,11 @@ namespace gw {
 namespace {
 
 TEST(ConsoleValueLine, ATextThatIsNotUtf8PrintsAsOneValidLine) {
-    Options options;
-    options.headless = true;
+    const std::filesystem::path prefs = test::testPrefsFile("console-value");
+    Options options = test::headlessOptions(prefs.string());
     options.fresh = true;
-    const std::filesystem::path prefs =
-        std::filesystem::temp_directory_path() / ("gw-console-value-" + std::to_string(::getpid()) + ".json");
-    options.prefsPath = prefs.string();
-    options.contentDir = GW_SOURCE_DIR "/content";
     options.scene = "Gameplay";
-    TovikSettings settings;
-    settings.ads = AdsMode::Manual;
-    settings.studioUrl = "http://127.0.0.1:9";
-    settings.jsonAddress = "";
-    AppHost host(options, settings);
+    AppHost host(options, test::offlineSettings());
     host.start();
     std::ostringstream out, err;
     Console console(host, out, err);
