@@ -15,7 +15,8 @@ class GameObject;
 class TriggerVolumes {
 public:
     static constexpr ServiceTier serviceTier = ServiceTier::Engine;
-    // Installs the rule in the run; made on first use by the first collider.
+    // Installs the rule in the run; made as the run starts (without a declared
+    // list of services, by the first collider).
     explicit TriggerVolumes(Context& ctx);
 
     static bool canTouch(const GameObject& a, const GameObject& b);
