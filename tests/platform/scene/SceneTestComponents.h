@@ -93,7 +93,12 @@ inline std::string fixtureDir() { return std::string(GW_SOURCE_DIR) + "/tests/fi
 // A run whose content folder is the fixture folder, with its log at hand.
 struct SceneTest : ::testing::Test {
     Log log;
-    Context ctx{RunConfig{fixtureDir(), "", {}, {}}, log};
+    Context ctx{[] {
+                    RunConfig config;
+                    config.contentDir = fixtureDir();
+                    return config;
+                }(),
+                log};
     SceneManager& scenes = ctx.get<SceneManager>();
     std::vector<std::string>& moments = ctx.get<Moments>().entries;
 
