@@ -110,12 +110,8 @@ private:
         float postedProgress = 0.0f;
         char errorBuffer[CURL_ERROR_SIZE] = {};
 
-        std::size_t maxBytes() const {
-            return kind == WebRequest::Kind::Image ? limits.maxImageBytes : limits.maxTextBytes;
-        }
-        std::chrono::seconds deadline() const {
-            return kind == WebRequest::Kind::Image ? limits.imageDeadline : limits.textDeadline;
-        }
+        std::size_t maxBytes() const { return maxBytesOf(limits, kind); }
+        std::chrono::seconds deadline() const { return deadlineOf(limits, kind); }
         void arrived(std::size_t bytes) {
             received += bytes;
             lastByte = std::chrono::steady_clock::now();
@@ -273,9 +269,7 @@ private:
         case CURLE_OPERATION_TIMEDOUT: return describeTimeout(t, host, from);
         case CURLE_FILESIZE_EXCEEDED:
         case CURLE_WRITE_ERROR:
-            if (code == CURLE_FILESIZE_EXCEEDED || t.tooLarge)
-                return std::string(t.kind == WebRequest::Kind::Image ? "image" : "document") + " larger than " +
-                       std::to_string(t.maxBytes()) + " bytes: " + t.url;
+            if (code == CURLE_FILESIZE_EXCEEDED || t.tooLarge) return tooLargeText(t.kind, t.maxBytes(), t.url);
             return "cannot store the answer of " + t.url;
         case CURLE_GOT_NOTHING: return "connection closed without an answer by " + host + from;
         case CURLE_PARTIAL_FILE: return "connection closed before the end of the answer from " + t.url;

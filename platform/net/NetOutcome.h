@@ -6,6 +6,8 @@
 #include "platform/core/Texture.h"
 #include "platform/net/Net.h"
 
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -21,6 +23,19 @@ struct Net::Outcome {
 // Transfer progress stays strictly below 1: only a finished, successful
 // request reports 1.
 inline constexpr float belowOne = 0.999f;
+
+// The bounds a transfer of `kind` keeps.
+inline std::size_t maxBytesOf(const NetLimits& limits, WebRequest::Kind kind) {
+    return kind == WebRequest::Kind::Image ? limits.maxImageBytes : limits.maxTextBytes;
+}
+inline std::chrono::seconds deadlineOf(const NetLimits& limits, WebRequest::Kind kind) {
+    return kind == WebRequest::Kind::Image ? limits.imageDeadline : limits.textDeadline;
+}
+// The error of an answer past its bound: "document larger than N bytes: URL".
+inline std::string tooLargeText(WebRequest::Kind kind, std::size_t bound, const std::string& url) {
+    return std::string(kind == WebRequest::Kind::Image ? "image" : "document") + " larger than " +
+           std::to_string(bound) + " bytes: " + url;
+}
 
 // Whether an http(s) address parses as one this back-end can send (it has a
 // host, a valid port and nothing no address holds). Each back-end has its own.

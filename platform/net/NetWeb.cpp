@@ -132,12 +132,8 @@ private:
         bool headers = false;
         float postedProgress = 0.0f;
 
-        std::size_t maxBytes() const {
-            return kind == WebRequest::Kind::Image ? limits.maxImageBytes : limits.maxTextBytes;
-        }
-        std::chrono::seconds deadline() const {
-            return kind == WebRequest::Kind::Image ? limits.imageDeadline : limits.textDeadline;
-        }
+        std::size_t maxBytes() const { return maxBytesOf(limits, kind); }
+        std::chrono::seconds deadline() const { return deadlineOf(limits, kind); }
     };
 
     static Worker* current_; // the one service whose fetches are running (one run at a time)
@@ -159,8 +155,7 @@ private:
         t->received = std::max(t->received, now);
         t->headers = t->headers || fetch->readyState >= 2;
         if (t->received > t->maxBytes() || fetch->totalBytes > t->maxBytes())
-            return w.fail(id, std::string(t->kind == WebRequest::Kind::Image ? "image" : "document") + " larger than " +
-                                  std::to_string(t->maxBytes()) + " bytes: " + t->url);
+            return w.fail(id, tooLargeText(t->kind, t->maxBytes(), t->url));
         if (fetch->totalBytes > 0) {
             float progress = std::min(belowOne, float(double(t->received) / double(fetch->totalBytes)));
             if (progress >= t->postedProgress + 0.01f) {
@@ -184,8 +179,7 @@ private:
         } else if (status >= 400) {
             outcome.error = "HTTP " + std::to_string(status);
         } else if (fetch->numBytes > t->maxBytes()) {
-            outcome.error = std::string(t->kind == WebRequest::Kind::Image ? "image" : "document") + " larger than " +
-                            std::to_string(t->maxBytes()) + " bytes: " + t->url;
+            outcome.error = tooLargeText(t->kind, t->maxBytes(), t->url);
         } else {
             std::string body(fetch->data, std::size_t(fetch->numBytes));
             if (t->kind == WebRequest::Kind::Image) {
