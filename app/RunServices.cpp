@@ -2,7 +2,8 @@
 // ends them in the reverse. Each may use those above it for as long as it
 // lives; the tiers (ServiceTier) rise down the list. Making them is cheap:
 // what costs time waits inside each for its first use (the ad clients, the
-// network worker, the material file).
+// network worker, the material file), and the one service whose making is not
+// cheap is made when first asked for, in its place of the order.
 #include "app/RunServices.h"
 
 #include "game/flow/Preferences.h"
@@ -24,21 +25,21 @@ namespace gw {
 std::shared_ptr<const ServiceList> runServices() {
     static const std::shared_ptr<const ServiceList> list = [] {
         auto made = std::make_shared<ServiceList>();
-        made->add<Input>()          // State: what others read
-            .add<PlayerPrefs>()     //
-            .add<AdsSetup>()        //
-            .add<MaterialLibrary>() //
-            .add<SpriteSizes>()     //
-            .add<AdNetworks>()      // Workers: hand results to the frame loop
-            .add<RunNet>()          //
-            .add<UiPointer>()       // Engine
-            .add<PhysicsWorld>()    //
-            .add<TriggerVolumes>()  //
-            .add<TweenManager>()    //
-            .add<SceneManager>()    //
-            .add<ClipLengths>()     // Game: the game's and the SDK's state
-            .add<TovikSettings>()   //
-            .add<Preferences>();    //
+        made->add<Input>()                 // State: what others read
+            .add<PlayerPrefs>()            //
+            .add<AdsSetup>()               //
+            .add<MaterialLibrary>()        //
+            .add<SpriteSizes>()            //
+            .add<AdNetworks>()             // Workers: hand results to the frame loop
+            .add<RunNet>()                 //
+            .add<UiPointer>()              // Engine
+            .addOnFirstUse<PhysicsWorld>() // its pools only for a run that uses physics
+            .add<TriggerVolumes>()         //
+            .add<TweenManager>()           //
+            .add<SceneManager>()           //
+            .add<ClipLengths>()            // Game: the game's and the SDK's state
+            .add<TovikSettings>()          //
+            .add<Preferences>();           //
         return made;
     }();
     return list;

@@ -20,7 +20,7 @@ Context::Context(RunConfig config, Log& log)
 
 Context::~Context() {
     // Orderly end of the run: every object is disabled and destroyed, then the
-    // services go, tier by tier.
+    // services go, in the reverse of their order, then the class-wide fields.
     while (!scenes_.empty()) unloadScene(*scenes_.back());
     while (!kept_->roots_.empty()) destroyNow(*kept_->roots_.back());
     scheduler_.endRoutines();
@@ -52,10 +52,8 @@ void Context::makeDeclaredServices() {
                 throw std::logic_error("the run's services: " + typeName(e.type) + " is listed twice");
     }
     try {
-        for (const ServiceList::Entry& e : entries) {
-            std::shared_ptr<void> made = e.make(*this);
-            services_.push_back({e.type, std::move(made), e.tier});
-        }
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (!entries[i].onFirstUse) make(static_cast<int>(i));
     } catch (...) {
         // No destructor runs for a Context that failed to start: those made end
         // here, in the reverse order, while the rest of the run still stands.
@@ -63,6 +61,38 @@ void Context::makeDeclaredServices() {
         statics_.clear();
         throw;
     }
+}
+
+int Context::declaredPlace(std::type_index type) const {
+    const std::vector<ServiceList::Entry>& entries = config_.services->entries();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].type == type) return static_cast<int>(i);
+    return -1;
+}
+
+void* Context::make(int place) {
+    const ServiceList::Entry& e = config_.services->entries()[static_cast<std::size_t>(place)];
+    const int outer = making_;
+    making_ = place;
+    std::shared_ptr<void> made;
+    try {
+        made = e.make(*this);
+    } catch (...) {
+        making_ = outer;
+        throw;
+    }
+    making_ = outer;
+    void* raw = made.get();
+    services_.push_back({e.type, std::move(made), e.tier, place});
+    return raw;
+}
+
+void Context::checkDeclaredOrder(std::type_index type) const {
+    const int place = declaredPlace(type);
+    if (place >= making_)
+        throw std::logic_error("service " + typeName(config_.services->entries()[std::size_t(making_)].type) +
+                               " asked for " + typeName(type) +
+                               " while it was made: a service may use only those listed before it");
 }
 
 void* Context::find(std::type_index type) const {
@@ -73,27 +103,31 @@ void* Context::find(std::type_index type) const {
 
 void* Context::makeOnFirstUse(std::type_index type, ServiceTier tier, std::shared_ptr<void> (*make)(Context&)) {
     if (config_.services) {
-        if (!config_.services->has(type))
+        const int place = declaredPlace(type);
+        if (place < 0)
             throw std::logic_error("service " + typeName(type) + " is not among the run's declared services");
-        // Listed, but not there: asked for by one listed before it while the
-        // run's services were made, or after it ended.
-        throw std::logic_error("service " + typeName(type) +
-                               " asked for out of the declared order (by a service listed before it, or after the "
-                               "run's services ended)");
+        if (!config_.services->entries()[std::size_t(place)].onFirstUse || servicesEnding_)
+            throw std::logic_error("service " + typeName(type) +
+                                   " asked for out of the declared order (while the run's services were made, or "
+                                   "after they began to end)");
+        return this->make(place);
     }
     std::shared_ptr<void> made = make(*this);
     void* raw = made.get();
-    services_.push_back({type, std::move(made), tier});
+    services_.push_back({type, std::move(made), tier, madeOnFirstUse_++});
     return raw;
 }
 
 void Context::endServices() {
     // One at a time, each taken out of the list before it goes: a destructor may
-    // still find (or even make) another service.
+    // still find (or, in a run without a declared list, even make) another
+    // service. The last in the declared order ends first; without a list, tier
+    // by tier, the last made first within a tier.
+    servicesEnding_ = true;
     while (!services_.empty()) {
         auto last = services_.begin();
         for (auto it = services_.begin(); it != services_.end(); ++it)
-            if (it->tier >= last->tier) last = it;
+            if (std::pair(it->tier, it->place) > std::pair(last->tier, last->place)) last = it;
         std::shared_ptr<void> ending = std::move(last->object);
         services_.erase(last);
         ending.reset();

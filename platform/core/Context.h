@@ -40,9 +40,10 @@ struct RunConfig {
     // Further content folders whose templates a scene may name, searched after
     // contentDir (the SDK's own templates live in a folder of their own).
     std::vector<std::string> contentPath;
-    // The run's services in the order they are made, all of them as the run
-    // starts; a service not in the list is an error. Without a list (tests of
-    // a module, small tools) each is made on first use.
+    // The run's services in their order: made as the run starts (those the
+    // list marks so, on first use), ended in the reverse; a service not in the
+    // list is an error. Without a list (tests of a module, small tools) each
+    // is made on first use.
     std::shared_ptr<const ServiceList> services;
     // Where the preferences (prefsPath) start from: the file; empty (the file
     // is still written when they are saved); or in memory only, the file
@@ -67,10 +68,11 @@ public:
     HandOver& handOver() { return handOver_; }
 
     // The run's service of type T. With a declared list (RunConfig::services)
-    // every service is made as the run starts and one not listed is an error
-    // (std::logic_error); without, T is made on first use (from the Context
-    // when it has such a constructor). They end with the run, in the reverse
-    // of the declared order or tier by tier (ServiceTier).
+    // every service is made as the run starts (one the list marks so, on
+    // first use) and one not listed is an error (std::logic_error); without,
+    // T is made on first use (from the Context when it has such a
+    // constructor). They end with the run, in the reverse of the declared
+    // order or tier by tier (ServiceTier).
     template <class T>
     T& get();
     template <class T>
@@ -162,8 +164,15 @@ private:
         std::type_index type;
         std::shared_ptr<void> object;
         ServiceTier tier;
+        int place; // in the declared list, else the how-manieth made on first use
     };
     void makeDeclaredServices();
+    // The declared list's entry of that type, or -1.
+    int declaredPlace(std::type_index type) const;
+    // Makes the declared list's entry at `place`.
+    void* make(int place);
+    // A service being made may ask only for those listed before it.
+    void checkDeclaredOrder(std::type_index type) const;
     void* find(std::type_index type) const;
     // Makes a service asked for by type; only a run without a declared list
     // does (for one with, it says why not).
@@ -208,11 +217,15 @@ private:
     // inside another's work) must not move the work that is running.
     std::deque<std::pair<FramePhase, std::function<void()>>> frameWork_;
     std::vector<Service> services_;
+    int making_ = -1; // the declared place of the service being made
+    bool servicesEnding_ = false;
+    int madeOnFirstUse_ = 0;
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> statics_;
 };
 
 template <class T>
 T& Context::get() {
+    if (making_ >= 0) checkDeclaredOrder(typeid(T));
     if (T* existing = find<T>()) return *existing;
     return *static_cast<T*>(makeOnFirstUse(typeid(T), serviceTierOf<T>(), &ServiceList::make<T>));
 }

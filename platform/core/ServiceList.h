@@ -20,6 +20,7 @@ public:
         std::type_index type;
         ServiceTier tier;
         std::function<std::shared_ptr<void>(Context&)> make;
+        bool onFirstUse = false;
     };
 
     // T, made from the Context when it has such a constructor. A service's
@@ -28,7 +29,15 @@ public:
     // list does).
     template <class T>
     ServiceList& add() {
-        entries_.push_back({typeid(T), serviceTierOf<T>(), &make<T>});
+        entries_.push_back({typeid(T), serviceTierOf<T>(), &make<T>, false});
+        return *this;
+    }
+    // T in its place in the order, but made when it is first asked for: for a
+    // service whose making costs what a run that never uses it should not pay
+    // at its start (the physics world's pools). It still ends in its place.
+    template <class T>
+    ServiceList& addOnFirstUse() {
+        entries_.push_back({typeid(T), serviceTierOf<T>(), &make<T>, true});
         return *this;
     }
 

@@ -37,9 +37,8 @@ struct Penetration {
 class PhysicsWorld {
 public:
     static constexpr ServiceTier serviceTier = ServiceTier::Engine;
-    // Made as the run starts (without a declared list of services, by the
-    // first collider that is enabled); steps after the physics-step work of
-    // the components, at every physics step.
+    // Made on first use by the first collider that is enabled; steps after
+    // the physics-step work of the components, at every physics step.
     explicit PhysicsWorld(Context& ctx);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;

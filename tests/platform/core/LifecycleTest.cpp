@@ -328,14 +328,20 @@ TEST(ContextServices, EndInTheReverseOfTheDeclaredOrder) {
         Context& ctx;
         std::vector<std::string>* copy = nullptr;
     };
+    // One entry is made when first asked for, after the others; it still ends
+    // in its place of the order.
     ServiceList list;
-    list.add<Last>().add<Listed<1>>().add<Listed<2>>().add<Listed<3>>();
-    std::vector<std::string> ended;
+    list.add<Last>().add<Listed<1>>().addOnFirstUse<Listed<2>>().add<Listed<3>>();
+    std::vector<std::string> ended, made;
     {
         Log log;
         Context ctx(declared(list), log);
         ctx.get<Last>().copy = &ended;
+        EXPECT_EQ(ctx.find<Listed<2>>(), nullptr);
+        ctx.get<Listed<2>>();
+        made = ctx.statics<Made>().made;
     }
+    EXPECT_EQ(made, (std::vector<std::string>{"1", "3", "2"}));
     EXPECT_EQ(ended, (std::vector<std::string>{"3", "2", "1"}));
 }
 
@@ -349,10 +355,20 @@ TEST(ContextServices, AServiceOutsideTheDeclaredListOrOutOfItsOrderIsAnErrorNami
     EXPECT_THAT(failureOf([&] { ctx.get<Listed<2>>(); }),
                 ::testing::HasSubstr("not among the run's declared services"));
 
-    ServiceList early;
-    early.add<AsksForLater>().add<Listed<9>>();
-    EXPECT_THAT(failureOf([&] { Context run(declared(early), log); }),
-                ::testing::HasSubstr("out of the declared order"));
+    // A constructor may ask only for services listed before it, whether it and
+    // the later one are made as the run starts or on first use.
+    for (bool onFirstUse : {false, true}) {
+        ServiceList early;
+        if (onFirstUse)
+            early.addOnFirstUse<AsksForLater>().addOnFirstUse<Listed<9>>();
+        else
+            early.add<AsksForLater>().add<Listed<9>>();
+        EXPECT_THAT(failureOf([&] {
+                        Context run(declared(early), log);
+                        run.get<AsksForLater>();
+                    }),
+                    ::testing::HasSubstr("may use only those listed before it"));
+    }
 
     ServiceList tiers;
     tiers.add<Listed<1, ServiceTier::Engine>>().add<Listed<2, ServiceTier::State>>();
