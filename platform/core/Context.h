@@ -174,8 +174,9 @@ private:
     // A service being made may ask only for those listed before it.
     void checkDeclaredOrder(std::type_index type) const;
     void* find(std::type_index type) const;
-    // Makes a service asked for by type; only a run without a declared list
-    // does (for one with, it says why not).
+    // Makes a service asked for that is not there yet: any, in a run without a
+    // declared list; in one with, only an entry the list makes on first use
+    // (for any other it says why not).
     void* makeOnFirstUse(std::type_index type, ServiceTier tier, std::shared_ptr<void> (*make)(Context&));
     void endServices();
 
