@@ -1,0 +1,183 @@
+// The inside of the run's physics world, shared by the files that make it up
+// (PhysicsWorld, WorldColliders, StaticJoin, WorldQueries, WorldContacts); only they see Bullet.
+#pragma once
+
+#include "platform/core/Object.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ContactTracker.h"
+#include "platform/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace gw {
+
+class Rigidbody;
+class Transform;
+
+namespace physics {
+
+// Collision groups: shapes that never move by themselves (no rigid body, not
+// a character) meet only moving ones, so the thousands of walls and floors of
+// a level are never paired with one another.
+constexpr int FixedGroup = 1;
+constexpr int MovingGroup = 2;
+
+// Positions beyond this are treated as bad data rather than simulated.
+constexpr float MaxCoordinate = 1.0e5f;
+
+enum class Motion : std::uint8_t { Static, Kinematic, Dynamic };
+
+struct Signature {
+    btVector3 extents{0, 0, 0}; // box half extents, or (radius, height, 0)
+    float mass = 0;
+    ColliderShape::Kind kind = ColliderShape::Kind::Box;
+    Motion motion = Motion::Static;
+    bool trigger = false;
+    bool operator==(const Signature& o) const {
+        return kind == o.kind && extents == o.extents && trigger == o.trigger && motion == o.motion && mass == o.mass;
+    }
+};
+
+inline bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+inline bool inRange(const btVector3& v) {
+    return finite(v) && std::abs(v.x()) < MaxCoordinate && std::abs(v.y()) < MaxCoordinate &&
+           std::abs(v.z()) < MaxCoordinate;
+}
+std::string text(const btVector3& v);
+inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+
+// What makes two shapes the same: one Bullet shape serves every collider of
+// that kind and size (a level's thousand floor tiles share one box).
+struct ShapeKey {
+    ColliderShape::Kind kind;
+    float x, y, z;
+    bool operator<(const ShapeKey& o) const { return std::tie(kind, x, y, z) < std::tie(o.kind, o.x, o.y, o.z); }
+};
+
+// Bullet's tree broadphase with a way in for a batch of fixed shapes: their
+// proxies skip the tree of moving proxies (where Bullet puts every new one,
+// to move it to the fixed tree two steps later, one at a time) and the fixed
+// tree is built over the whole batch in one pass (StaticJoin.cpp).
+class Broadphase : public btDbvtBroadphase {
+public:
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                   int group, int mask, btDispatcher* dispatcher) override;
+    // Proxies made until `endBatch` join the fixed tree together there.
+    void beginBatch() { batching_ = true; }
+    void endBatch();
+
+private:
+    bool batching_ = false;
+    std::vector<btDbvtProxy*> batch_;
+};
+
+} // namespace physics
+
+struct PhysicsWorld::Impl {
+    // What a kinematic or dynamic shape keeps besides its body.
+    struct Moving {
+        btTransform placed = btTransform::getIdentity(); // the pose last taken from or written to the model
+        bool frozen = false;
+    };
+    // What a fixed shape of an object without a parent was made from: while
+    // these stay as they are, the shape stays where it is, and a step passes
+    // it by without working out its pose again.
+    struct Watch {
+        Vec3 position, euler, scale; // the object's
+        Vec3 center, size;           // the collider's
+        bool trigger = false;
+    };
+    struct Entry {
+        Ref<Collider> collider;
+        const Transform* transform = nullptr; // of the collider's object, which outlives the entry
+        std::uint64_t id = 0;
+        std::uint32_t index = 0;          // in entries
+        std::uint32_t queued = NotQueued; // index in `joining` while waiting to join
+        static constexpr std::uint32_t NotQueued = ~std::uint32_t{0};
+        bool inWorld = false; // in the world, or queued to join it at the next sync
+        bool watched = false; // `watch` holds what this fixed shape was made from
+        bool massReported = false;
+        physics::Signature sig;
+        btCollisionShape* shape = nullptr; // shared with every entry of this kind and size
+        // A plain collision object for a static shape, a btRigidBody for a
+        // kinematic or dynamic one (the solver treats the plain ones as fixed).
+        std::unique_ptr<btCollisionObject> body;
+        std::unique_ptr<Moving> moving;      // kinematic and dynamic shapes only
+        Watch watch;                         // fixed boxes of parentless objects only
+        std::unique_ptr<std::string> badWhy; // reported, and why the shape is out of the world
+    };
+    struct SharedShape {
+        std::unique_ptr<btCollisionShape> shape;
+        std::size_t users = 0;
+    };
+
+    Context& ctx;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    physics::Broadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    ContactTracker tracker;
+    std::vector<std::unique_ptr<Entry>> entries;
+    std::map<physics::ShapeKey, SharedShape> shapes;
+    // Static shapes made since the last sync join the broadphase together, in
+    // one pass (StaticJoin.cpp): inserted one by one in the grid order a scene
+    // lists them, the broadphase's bounding-volume tree grows into a deep
+    // chain and each insertion walks it (quadratic load time).
+    std::vector<Entry*> joining;
+    std::uint64_t nextId = 1;
+    bool fresh = false; // synced since the last step
+    // The lowest point of the solid fixed shapes, worked out again only when
+    // one of them that may have held it moves or goes.
+    float fixedLowest = 1.0e30f;
+    bool fixedLowestStale = false;
+    float lowest = -1.0e4f; // lowest solid point, found at sync
+
+    explicit Impl(Context& c);
+    ~Impl();
+
+    static btRigidBody* bodyOf(Entry& e) { return btRigidBody::upcast(e.body.get()); }
+    static const btTransform& placedOf(const Entry& e) {
+        return e.moving ? e.moving->placed : e.body->getWorldTransform();
+    }
+
+    // PhysicsWorld.cpp: the step and what goes with it.
+    void sync();
+    void ready();
+    void writeBack();
+
+    // WorldColliders.cpp: colliders as shapes of the world.
+    void syncEntry(Entry& e);
+    bool unchanged(const Entry& e) const;
+    void takeOut(Entry& e);
+    void releaseShape(Entry& e);
+    btCollisionShape* shapeFor(const physics::Signature& sig);
+    std::string owner(const Collider& c) const;
+    void read(const Collider& c, const ColliderShape& s, btTransform& pose, physics::Signature& sig) const;
+    void rebuild(Entry& e, const physics::Signature& sig, const btTransform& pose);
+    void applyBodySettings(Entry& e, const Rigidbody& rb);
+    void noteFixedBounds(const Entry& e);
+    void forgetFixedBounds(const Entry& e);
+    float solidBottom(const Entry& e) const;
+
+    // StaticJoin.cpp: fixed shapes into the broadphase together.
+    void join();
+
+    // WorldContacts.cpp: trigger touches of the step.
+    std::vector<ContactTracker::Touch> touches();
+
+    // WorldQueries.cpp: what stops a query, and sweeps.
+    bool ignored(const btCollisionObject* o, const Collider* ignore) const;
+    SweepHit sweep(const btConvexShape& shape, const Vec3& from, const Vec3& to, const Collider* ignore);
+};
+
+} // namespace gw
