@@ -42,16 +42,27 @@ PhysicsWorld::Impl::~Impl() {
     }
 }
 
-// Fixed shapes of parentless objects that kept what they were made from are
-// passed by: a level's walls and floors cost the step nothing.
+// Fixed boxes of parentless objects that kept what they were made from are
+// passed by: a level's walls and floors cost a step a look at their fields.
 void PhysicsWorld::Impl::sync() {
+    // The loose entries and the watched ones that changed are read in the
+    // order of `entries`, so that what a sync reports comes in the same order.
+    reading.assign(loose.begin(), loose.end());
+    constexpr std::size_t ahead = 16;
+    for (std::size_t i = 0; i < watched.size(); ++i) {
+        if (i + ahead < watched.size()) {
+            __builtin_prefetch(watched[i + ahead].transform);
+            __builtin_prefetch(watched[i + ahead].box);
+        }
+        if (!watched[i].unchanged()) reading.push_back(watched[i].entry);
+    }
+    std::sort(reading.begin(), reading.end(), [](const Entry* a, const Entry* b) { return a->index < b->index; });
     float moving = 1.0e30f;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        Entry& e = *entries[i];
-        if (e.watched && e.inWorld && unchanged(e)) continue;
-        syncEntry(e);
-        if (e.inWorld && !e.sig.trigger && e.sig.kind == ColliderShape::Kind::Box && e.sig.motion != Motion::Static)
-            moving = std::min(moving, solidBottom(e));
+    for (Entry* e : reading) {
+        const bool watch = readEntry(*e);
+        list(*e, watch);
+        if (!watch && e->inWorld && !e->sig.trigger && e->sig.kind == ColliderShape::Kind::Box)
+            moving = std::min(moving, solidBottom(*e));
     }
     join();
     if (fixedLowestStale) {
@@ -77,7 +88,7 @@ void PhysicsWorld::Impl::ready() {
 
 // Dynamic bodies' new poses go back to their objects.
 void PhysicsWorld::Impl::writeBack() {
-    for (auto& ep : entries) {
+    for (Entry* ep : loose) {
         Entry& e = *ep;
         if (!e.inWorld || e.sig.motion != Motion::Dynamic) continue;
         Collider* c = e.collider.get();
@@ -120,7 +131,6 @@ void PhysicsWorld::add(Collider& collider) {
     if (collider.worldEntry_) return;
     auto e = std::make_unique<Impl::Entry>();
     e->collider = &collider;
-    e->transform = &collider.gameObject().transform();
     e->id = impl_->nextId++;
     e->index = static_cast<std::uint32_t>(impl_->entries.size());
     collider.worldEntry_ = e.get();
@@ -137,6 +147,7 @@ void PhysicsWorld::remove(Collider& collider) {
     if (!collider.gameObject().activeInHierarchy()) impl_->tracker.forget(collider.gameObject());
     impl_->takeOut(*e);
     impl_->releaseShape(*e);
+    impl_->unlist(*e);
     collider.worldEntry_ = nullptr;
     // The last entry takes the removed one's place: a scene of thousands of
     // colliders goes away in linear time.
@@ -152,7 +163,7 @@ void PhysicsWorld::remove(Collider& collider) {
 void PhysicsWorld::refresh(GameObject& object) {
     for (const auto& comp : object.components())
         if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->worldEntry_)
-            static_cast<Impl::Entry*>(c->worldEntry_)->watched = false;
+            impl_->list(*static_cast<Impl::Entry*>(c->worldEntry_), false);
 }
 
 void PhysicsWorld::sync() { impl_->sync(); }

@@ -47,8 +47,6 @@ bool samePose(const btTransform& a, const btTransform& b) {
     return true;
 }
 
-bool same(const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-
 } // namespace
 
 std::string PhysicsWorld::Impl::owner(const Collider& c) const {
@@ -199,21 +197,59 @@ void PhysicsWorld::Impl::rebuild(Entry& e, const Signature& sig, const btTransfo
     noteFixedBounds(e);
 }
 
-// Whether a watched fixed shape's object and collider are as the shape was made from.
-bool PhysicsWorld::Impl::unchanged(const Entry& e) const {
-    const Watch& w = e.watch;
-    const Transform& t = *e.transform;
-    const Collider* c = e.collider.get();
-    if (!c || t.gameObject().parent() || c->isTrigger != w.trigger) return false;
-    if (!same(t.localPosition, w.position) || !same(t.localEulerAngles, w.euler) || !same(t.localScale, w.scale))
-        return false;
-    ColliderShape s = c->shape();
-    return same(s.center, w.center) && same(s.size, w.size);
+void PhysicsWorld::Impl::syncEntry(Entry& e) { list(e, readEntry(e)); }
+
+// Puts the entry in the list it belongs to; a watched one takes what its
+// shape was made from as it is now.
+void PhysicsWorld::Impl::list(Entry& e, bool watch) {
+    if (e.isWatched != watch || e.slot == NotListed) {
+        unlist(e);
+        e.isWatched = watch;
+        if (watch) {
+            e.slot = static_cast<std::uint32_t>(watched.size());
+            watched.push_back({});
+            watched.back().entry = &e;
+        } else {
+            e.slot = static_cast<std::uint32_t>(loose.size());
+            loose.push_back(&e);
+        }
+    }
+    if (!watch) return;
+    Watched& w = watched[e.slot];
+    w.box = static_cast<const BoxCollider*>(e.collider.get());
+    w.transform = &w.box->gameObject().transform();
+    w.position = w.transform->localPosition;
+    w.euler = w.transform->localEulerAngles;
+    w.scale = w.transform->localScale;
+    w.center = w.box->center;
+    w.size = w.box->size;
+    w.trigger = w.box->isTrigger;
 }
 
-void PhysicsWorld::Impl::syncEntry(Entry& e) {
+// Takes the entry out of its list; the last one there takes its place.
+void PhysicsWorld::Impl::unlist(Entry& e) {
+    if (e.slot == NotListed) return;
+    if (e.isWatched) {
+        if (e.slot + 1 != watched.size()) {
+            watched[e.slot] = watched.back();
+            watched[e.slot].entry->slot = e.slot;
+        }
+        watched.pop_back();
+    } else {
+        if (e.slot + 1 != loose.size()) {
+            loose[e.slot] = loose.back();
+            loose[e.slot]->slot = e.slot;
+        }
+        loose.pop_back();
+    }
+    e.slot = NotListed;
+}
+
+// Brings the entry's shape in line with its collider; whether it is now a
+// fixed box of an object without a parent, which a sync may pass by.
+bool PhysicsWorld::Impl::readEntry(Entry& e) {
     Collider* c = e.collider.get();
-    if (!c) return;
+    if (!c) return false;
     ColliderShape s = c->shape();
     btTransform pose;
     Signature sig;
@@ -222,9 +258,8 @@ void PhysicsWorld::Impl::syncEntry(Entry& e) {
     if (!why.empty()) {
         if (!e.badWhy || why != *e.badWhy) ctx.log().error(owner(*c) + ": " + why + "; it takes no part in physics");
         e.badWhy = std::make_unique<std::string>(std::move(why));
-        e.watched = false;
         takeOut(e);
-        return;
+        return false;
     }
     e.badWhy.reset();
     if (sig.motion == Motion::Dynamic) {
@@ -250,15 +285,8 @@ void PhysicsWorld::Impl::syncEntry(Entry& e) {
         noteFixedBounds(e);
     }
     if (sig.motion == Motion::Dynamic) applyBodySettings(e, *c->gameObject().getComponent<Rigidbody>());
-    // A fixed box of an object without a parent is watched by what it was made from.
-    e.watched = sig.motion == Motion::Static && sig.kind == ColliderShape::Kind::Box && !c->gameObject().parent();
-    if (e.watched)
-        e.watch = {e.transform->localPosition,
-                   e.transform->localEulerAngles,
-                   e.transform->localScale,
-                   s.center,
-                   s.size,
-                   c->isTrigger};
+    return sig.motion == Motion::Static && sig.kind == ColliderShape::Kind::Box && !c->gameObject().parent() &&
+           dynamic_cast<const BoxCollider*>(c);
 }
 
 void PhysicsWorld::Impl::applyBodySettings(Entry& e, const Rigidbody& rb) {

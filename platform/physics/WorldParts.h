@@ -2,7 +2,9 @@
 // (PhysicsWorld, WorldColliders, StaticJoin, WorldQueries, WorldContacts); only they see Bullet.
 #pragma once
 
+#include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -11,6 +13,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -88,23 +91,16 @@ struct PhysicsWorld::Impl {
         btTransform placed = btTransform::getIdentity(); // the pose last taken from or written to the model
         bool frozen = false;
     };
-    // What a fixed shape of an object without a parent was made from: while
-    // these stay as they are, the shape stays where it is, and a step passes
-    // it by without working out its pose again.
-    struct Watch {
-        Vec3 position, euler, scale; // the object's
-        Vec3 center, size;           // the collider's
-        bool trigger = false;
-    };
+    static constexpr std::uint32_t NotListed = ~std::uint32_t{0};
     struct Entry {
         Ref<Collider> collider;
-        const Transform* transform = nullptr; // of the collider's object, which outlives the entry
         std::uint64_t id = 0;
         std::uint32_t index = 0;          // in entries
         std::uint32_t queued = NotQueued; // index in `joining` while waiting to join
+        std::uint32_t slot = NotListed;   // index in `watched` or in `loose`
         static constexpr std::uint32_t NotQueued = ~std::uint32_t{0};
-        bool inWorld = false; // in the world, or queued to join it at the next sync
-        bool watched = false; // `watch` holds what this fixed shape was made from
+        bool inWorld = false;   // in the world, or queued to join it at the next sync
+        bool isWatched = false; // in `watched`, else in `loose`
         bool massReported = false;
         physics::Signature sig;
         btCollisionShape* shape = nullptr; // shared with every entry of this kind and size
@@ -112,8 +108,20 @@ struct PhysicsWorld::Impl {
         // kinematic or dynamic one (the solver treats the plain ones as fixed).
         std::unique_ptr<btCollisionObject> body;
         std::unique_ptr<Moving> moving;      // kinematic and dynamic shapes only
-        Watch watch;                         // fixed boxes of parentless objects only
         std::unique_ptr<std::string> badWhy; // reported, and why the shape is out of the world
+    };
+    // A fixed box of an object without a parent, and what it was made from:
+    // while these stay as they are, the shape stays where it is, and a sync
+    // passes it by without working out its pose again. Kept side by side, so
+    // that passing a level's thousands of walls by reads little memory.
+    struct Watched {
+        Vec3 position, euler, scale; // the object's
+        Vec3 center, size;           // the box's
+        bool trigger = false;
+        const Transform* transform = nullptr; // the object's, which outlives the entry
+        const BoxCollider* box = nullptr;
+        Entry* entry = nullptr;
+        bool unchanged() const;
     };
     struct SharedShape {
         std::unique_ptr<btCollisionShape> shape;
@@ -128,6 +136,11 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     ContactTracker tracker;
     std::vector<std::unique_ptr<Entry>> entries;
+    // Every entry is in one of these two: fixed boxes passed by while they
+    // keep what they were made from, and the rest, read in full at each sync.
+    std::vector<Watched> watched;
+    std::vector<Entry*> loose;
+    std::vector<Entry*> reading; // at each sync: the entries read in full
     std::map<physics::ShapeKey, SharedShape> shapes;
     // Static shapes made since the last sync join the broadphase together, in
     // one pass (StaticJoin.cpp): inserted one by one in the grid order a scene
@@ -157,7 +170,9 @@ struct PhysicsWorld::Impl {
 
     // WorldColliders.cpp: colliders as shapes of the world.
     void syncEntry(Entry& e);
-    bool unchanged(const Entry& e) const;
+    bool readEntry(Entry& e);
+    void list(Entry& e, bool watch);
+    void unlist(Entry& e);
     void takeOut(Entry& e);
     void releaseShape(Entry& e);
     btCollisionShape* shapeFor(const physics::Signature& sig);
@@ -179,5 +194,21 @@ struct PhysicsWorld::Impl {
     bool ignored(const btCollisionObject* o, const Collider* ignore) const;
     SweepHit sweep(const btConvexShape& shape, const Vec3& from, const Vec3& to, const Collider* ignore);
 };
+
+// Compared bit for bit (fewer branches than float compares, and never blind
+// to a change: at worst a -0 that became 0 is read again).
+inline bool PhysicsWorld::Impl::Watched::unchanged() const {
+    static_assert(sizeof(Vec3) == 3 * sizeof(std::uint32_t));
+    auto differs = [](const Vec3& a, const Vec3& b) {
+        std::uint32_t x[3], y[3];
+        std::memcpy(x, &a, sizeof x);
+        std::memcpy(y, &b, sizeof y);
+        return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) != 0;
+    };
+    const bool changed = differs(transform->localPosition, position) | differs(transform->localEulerAngles, euler) |
+                         differs(transform->localScale, scale) | differs(box->center, center) |
+                         differs(box->size, size) | (box->isTrigger != trigger);
+    return !changed && !transform->gameObject().parent();
+}
 
 } // namespace gw
