@@ -5,6 +5,8 @@
 // object at 1,000 / 10,000 / 100,000 / 1,000,000 objects so growth shows.
 // The same scenes without the box collider (1,000 to 100,000) give what the
 // colliders themselves cost, in a table of its own.
+// Every allocation counts, the physics library's objects and trees too.
+#define GW_BENCH_COUNT_MALLOC
 #include "bench/HeapCounter.h"
 #include "platform/core/Context.h"
 #include "platform/scene/JsonFile.h"

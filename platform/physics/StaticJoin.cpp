@@ -114,6 +114,7 @@ void Broadphase::endBatch() {
         tree.m_leaves += count;
     }
     batch_.clear();
+    batch_.shrink_to_fit();
 }
 
 // The queued static shapes join the world together.
@@ -125,7 +126,9 @@ void PhysicsWorld::Impl::join() {
         world.addCollisionObject(e->body.get(), FixedGroup, MovingGroup);
     }
     broadphase.endBatch();
+    // A scene's worth of shapes joined at once leaves no list of its size behind.
     joining.clear();
+    joining.shrink_to_fit();
 }
 
 } // namespace gw
