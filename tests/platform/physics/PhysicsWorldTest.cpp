@@ -395,7 +395,9 @@ TEST_F(PhysicsWorldTest, AFixedShapeChangedAfterItJoinedIsWhereAndAsItNowIs) {
             EXPECT_NEAR(hit.point.y, c.top, 1e-3f);
         }
         // Where the slab lay before, only the floor is left (unless it still covers that spot).
-        if (c.probe.x != 0) EXPECT_EQ(world.raycast({0, 10, 0}, {0, -10, 0}, nullptr).object->name, "Floor");
+        if (c.probe.x != 0) {
+            EXPECT_EQ(world.raycast({0, 10, 0}, {0, -10, 0}, nullptr).object->name, "Floor");
+        }
         EXPECT_TRUE(l.take().empty());
     }
 }
