@@ -199,15 +199,17 @@ struct PhysicsWorld::Impl {
 // to a change: at worst a -0 that became 0 is read again).
 inline bool PhysicsWorld::Impl::Watched::unchanged() const {
     static_assert(sizeof(Vec3) == 3 * sizeof(std::uint32_t));
+    // The bits that differ between two vectors (none: the same).
     auto differs = [](const Vec3& a, const Vec3& b) {
         std::uint32_t x[3], y[3];
         std::memcpy(x, &a, sizeof x);
         std::memcpy(y, &b, sizeof y);
-        return ((x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2])) != 0;
+        return (x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]);
     };
-    const bool changed = differs(transform->localPosition, position) | differs(transform->localEulerAngles, euler) |
-                         differs(transform->localScale, scale) | differs(box->center, center) |
-                         differs(box->size, size) | (box->isTrigger != trigger);
+    const std::uint32_t changed = differs(transform->localPosition, position) |
+                                  differs(transform->localEulerAngles, euler) | differs(transform->localScale, scale) |
+                                  differs(box->center, center) | differs(box->size, size) |
+                                  static_cast<std::uint32_t>(box->isTrigger != trigger);
     return !changed && !transform->gameObject().parent();
 }
 
