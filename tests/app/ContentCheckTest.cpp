@@ -45,6 +45,13 @@ TEST(ContentCheck, EachSlipOfTheSkeletonLevelGivesItsLine) {
     const Slip slips[] = {
         {"clean", "", "", {}},
         {"comments", "{ \"objects\": [", "// the skeleton level\n{ /* its roots */ \"objects\": [", {}},
+        // The shipped panel needs of a scene only the GameManager its buttons call.
+        {"the shipped level-complete panel",
+         R"({ "name": "pnLevelComplete", "active": false,
+        "components": [ { "type": "RectTransform", "size": [600, 120] },
+                        { "type": "Text", "text": "Level complete", "fontSize": 48, "color": [1, 1, 1] } ] })",
+         R"({ "name": "pnLevelComplete", "template": "Panels/LevelComplete", "active": false })",
+         {}},
         {"not JSON",
          "\"total\": 2,",
          "\"total\": 2",
@@ -113,6 +120,7 @@ TEST(ContentCheck, EachSlipOfTheSkeletonLevelGivesItsLine) {
     const fs::path dir = fs::temp_directory_path() / ("gw-check-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     for (const Slip& slip : slips) {
+        ASSERT_NE(skeleton.find(slip.from), std::string::npos) << slip.name; // else the case checks the clean level
         const std::string file = (dir / "level.json").string();
         std::ofstream(file) << (slip.from.empty() ? skeleton : replaced(skeleton, slip.from, slip.to));
         std::vector<std::string> got;
