@@ -153,6 +153,7 @@ struct Renderer::Impl {
         uiProgram = program(es, shaders::uiVertex, shaders::uiFragment, why);
         if (!uiProgram || !particles.setUp(es, why)) return false;
         glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        releaseShaderCompiler(); // the lit shaders come with the first meshes, if ever
         return setUpUi();
     }
 
@@ -172,6 +173,7 @@ struct Renderer::Impl {
     bool setUpScene(std::string& why) {
         sceneProgram = program(es, shaders::sceneVertex, shaders::sceneFragment, why);
         shadowProgram = sceneProgram ? program(es, shaders::shadowVertex, shaders::shadowFragment, why) : 0;
+        releaseShaderCompiler();
         if (!shadowProgram) return false;
         glGenBuffers(1, &instances);
         glGenBuffers(1, &shadowInstances);
