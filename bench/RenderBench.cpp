@@ -7,7 +7,8 @@
 // beside the draw calls of a frame and the cores the process may use. Three
 // ways of drawing: as a window does by default (4x multisampling, the camera
 // still, so the shadow map is kept), without multisampling, and with the
-// camera gliding (the shadow map drawn again every frame). On two cores:
+// camera gliding (the shadow map drawn again every frame). GW_BENCH_SHOT=DIR
+// also writes the still view of each count into DIR. On two cores:
 // LP_NUM_THREADS=2 taskset -c 0,1 build/release/bench/bench_render
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <thread>
@@ -123,6 +125,11 @@ void BM_RenderSite(benchmark::State& state) {
     r.setQuality(quality);
     r.render(site.ctx, kWidth, kHeight); // first frame: buffers grow to size
     r.finish();
+    // GW_BENCH_SHOT=DIR: the still view of each count as DIR/site-N.png, to set beside another renderer's.
+    if (const char* dir = std::getenv("GW_BENCH_SHOT"); dir && way == Default) {
+        std::string why, path = std::string(dir) + "/site-" + std::to_string(state.range(0)) + ".png";
+        if (!writePng(path, r.readPixels(), why)) std::cerr << "bench_render: " << why << "\n";
+    }
     GameObject* camera = site.ctx.scenes().front()->find("Camera");
     std::vector<double> frames;
     int frame = 0;
