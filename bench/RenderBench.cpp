@@ -7,14 +7,18 @@
 // beside the draw calls of a frame and the cores the process may use. Three
 // ways of drawing: as a window does by default (4x multisampling, the camera
 // still, so the shadow map is kept), without multisampling, and with the
-// camera gliding (the shadow map drawn again every frame). On two cores:
-// LP_NUM_THREADS=2 taskset -c 0,1 build/release/bench/bench_render
+// camera gliding (the shadow map drawn again every frame). The still objects
+// are drawn from merged buffers (StaticBatch) in all three; a fourth way draws
+// as the first does with merging off, and a second table sets the two side by
+// side (frame time and draw calls, merged against instanced one by one).
+// On two cores: LP_NUM_THREADS=2 taskset -c 0,1 build/release/bench/bench_render
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/StaticBatch.h"
 #include "platform/render/Window.h"
 
 #include <benchmark/benchmark.h>
@@ -105,7 +109,7 @@ View& view() {
     return v;
 }
 
-enum Way { Default, NoMultisampling, Gliding };
+enum Way { Default, NoMultisampling, Gliding, Unmerged };
 
 struct Row {
     double fps = 0;
@@ -120,8 +124,10 @@ void BM_RenderSite(benchmark::State& state) {
     Renderer& r = *view().renderer;
     RenderQuality quality;
     quality.samples = way == NoMultisampling ? 0 : 4;
+    quality.mergeStatic = way != Unmerged;
     r.setQuality(quality);
-    r.render(site.ctx, kWidth, kHeight); // first frame: buffers grow to size
+    // The first frames: buffers grow to size, the still objects join the merged buffers.
+    for (int i = 0; i <= StaticBatch::kNewSettle; ++i) r.render(site.ctx, kWidth, kHeight);
     r.finish();
     GameObject* camera = site.ctx.scenes().front()->find("Camera");
     std::vector<double> frames;
@@ -143,7 +149,7 @@ void BM_RenderSite(benchmark::State& state) {
     rows[{state.range(0), way}] = {1 / median, double(r.stats().drawCalls)};
 }
 BENCHMARK(BM_RenderSite)
-    ->ArgsProduct({{1, 1000, 10000}, {Default, NoMultisampling, Gliding}})
+    ->ArgsProduct({{1, 1000, 10000}, {Default, NoMultisampling, Gliding, Unmerged}})
     ->ArgNames({"objects", "way"})
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond)
@@ -153,11 +159,19 @@ void printTable() {
     if (rows.empty()) return;
     std::printf("\n| objects | fps, 4x MSAA, still | without MSAA | camera gliding (shadow map redrawn) | draw calls "
                 "(still / gliding) |\n|---|---|---|---|---|\n");
-    std::map<long, std::array<Row, 3>> byCount;
+    std::map<long, std::array<Row, 4>> byCount;
     for (const auto& [key, row] : rows) byCount[key.first][key.second] = row;
     for (const auto& [n, r] : byCount)
         std::printf("| %ld | %.1f | %.1f | %.1f | %.0f / %.0f |\n", n, r[0].fps, r[1].fps, r[2].fps, r[0].drawCalls,
                     r[2].drawCalls);
+    std::printf("\n| objects | frame ms, still objects merged | drawn one by one (instanced) | frame time, "
+                "merged / one by one | draw calls merged | one by one | draw calls, merged / one by one |\n"
+                "|---|---|---|---|---|---|---|\n");
+    for (const auto& [n, r] : byCount)
+        if (r[0].fps > 0 && r[3].fps > 0)
+            std::printf("| %ld | %.2f | %.2f | %.2f | %.0f | %.0f | %.2f |\n", n, 1000 / r[0].fps, 1000 / r[3].fps,
+                        r[3].fps / r[0].fps, r[0].drawCalls, r[3].drawCalls,
+                        r[3].drawCalls > 0 ? r[0].drawCalls / r[3].drawCalls : 0);
     std::printf("cores: %d\n", coresAvailable());
 }
 
