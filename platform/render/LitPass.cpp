@@ -154,22 +154,18 @@ void Renderer::Impl::drawLitPass(const ViewSetup& view, const ShadowFrame& shado
         float key;
         std::size_t run; // when `chunk` is null
         const MergedChunk* chunk;
-        bool coarse;
+        float depth; // of a chunk's middle
     };
     std::vector<Step> steps;
     steps.reserve(opaqueRuns + statics.lit().size());
-    for (std::size_t r = 0; r < opaqueRuns; ++r) steps.push_back({runs[r].nearest, r, nullptr, false});
+    for (std::size_t r = 0; r < opaqueRuns; ++r) steps.push_back({runs[r].nearest, r, nullptr, 0});
     const auto planes = frustumPlanes(viewProjection);
     for (const auto& [cell, chunk] : statics.lit()) {
         if (!chunk.fullCount || !boxTouches(planes, chunk.lo, chunk.hi)) continue;
         glm::vec3 centre = (chunk.lo + chunk.hi) * 0.5f;
         float radius = glm::length(chunk.hi - chunk.lo) * 0.5f;
         float depth = (view.view * glm::vec4(centre, 1)).z;
-        // Drawn with the coarse round meshes once even its largest round
-        // object, at the cell's nearest, would be under about a fortieth of the
-        // view's height (as an instanced one would).
-        bool coarse = chunk.roundRadius < 0.015f * std::max(depth - radius, 0.0f);
-        steps.push_back({depth + radius, 0, &chunk, coarse});
+        steps.push_back({depth + radius, 0, &chunk, depth});
         stats.visible += chunk.objects;
     }
     std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.key < b.key; });
@@ -197,10 +193,24 @@ void Renderer::Impl::drawLitPass(const ViewSetup& view, const ShadowFrame& shado
         glDepthMask(GL_TRUE);
         glFrontFace(GL_CW);
         glBindVertexArray(c.vao);
-        int first = s.coarse ? c.coarseFirst : 0, count = s.coarse ? c.coarseCount : c.fullCount;
-        glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(std::size_t(first) * sizeof(std::uint32_t)));
-        ++stats.drawCalls;
+        // A round object draws coarse where its bounding sphere, at the cell's
+        // middle, is under about a fortieth of the view's height (as one drawn
+        // instanced would; a cell is small enough that its near side is not
+        // much nearer).
+        const float coarseUnder = 0.015f * s.depth;
+        std::size_t full = 0;
+        while (full < c.roundRadii.size() && c.roundRadii[full] >= coarseUnder) ++full;
+        const std::size_t coarse = c.roundRadii.size() - full;
+        if (full) {
+            glDrawElements(GL_TRIANGLES, c.fullEnds[full - 1], GL_UNSIGNED_INT, nullptr);
+            ++stats.drawCalls;
+        }
+        const int rest = c.flatCount + (coarse ? c.coarseEnds[coarse - 1] : 0);
+        if (rest) {
+            glDrawElements(GL_TRIANGLES, rest, GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(std::size_t(c.flatFirst) * sizeof(std::uint32_t)));
+            ++stats.drawCalls;
+        }
     }
     glBindVertexArray(0);
     // See-through ones over all of it, back to front.

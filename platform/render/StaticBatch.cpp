@@ -201,13 +201,16 @@ void StaticBatch::rebuildLit() {
     struct Bake {
         std::vector<LitVertex> vertices;
         std::vector<std::uint32_t> fullRound, flat, coarseRound;
+        std::vector<const Entry*> round;
     };
     std::map<MergedChunk*, Bake> bakes;
     for (auto& [key, c] : lit_)
         if (c.dirty) {
             bakes[&c];
             c.objects = 0;
-            c.roundRadius = 0;
+            c.roundRadii.clear();
+            c.fullEnds.clear();
+            c.coarseEnds.clear();
             c.textured = false;
         }
     for (auto& [key, e] : entries_) {
@@ -220,13 +223,10 @@ void StaticBatch::rebuildLit() {
             LitVertex out{{p.x, p.y, p.z}, {n.x, n.y, n.z}, {v.uv[0], v.uv[1]}, {rgba[0], rgba[1], rgba[2], rgba[3]}};
             return out;
         };
-        if (round(e.mesh)) {
-            bake(meshData(e.mesh, false), e.world, b.vertices, b.fullRound, make);
-            bake(meshData(e.mesh, true), e.world, b.vertices, b.coarseRound, make);
-            c.roundRadius = std::max(c.roundRadius, e.radius);
-        } else {
+        if (round(e.mesh))
+            b.round.push_back(&e);
+        else
             bake(meshData(e.mesh, false), e.world, b.vertices, b.flat, make);
-        }
         cover(c, glm::vec3(e.world[3]), e.radius);
         ++c.objects;
         if (e.material && !e.material->texture.empty() && !c.textured) c.textured = true, c.material = *e.material;
@@ -234,13 +234,41 @@ void StaticBatch::rebuildLit() {
     for (auto& [chunk, b] : bakes) {
         MergedChunk& c = *chunk;
         c.dirty = false;
-        // [full round][boxes and planes][coarse round]: either range is contiguous.
+        // The round ones full, largest first, and coarse, smallest first: the
+        // ones small enough on screen to draw coarse are a run at the front of
+        // the coarse ones, the others a run at the front of the full ones.
+        std::sort(b.round.begin(), b.round.end(), [](const Entry* x, const Entry* y) { return x->radius > y->radius; });
+        for (const Entry* e : b.round) {
+            Color col = e->material ? e->material->color : Color{1, 0, 1, 1};
+            std::uint8_t rgba[4] = {unit(col.r), unit(col.g), unit(col.b), unit(col.a)};
+            auto make = [&](const glm::vec3& p, const glm::vec3& n, const MeshVertex& v) {
+                LitVertex out{
+                    {p.x, p.y, p.z}, {n.x, n.y, n.z}, {v.uv[0], v.uv[1]}, {rgba[0], rgba[1], rgba[2], rgba[3]}};
+                return out;
+            };
+            bake(meshData(e->mesh, false), e->world, b.vertices, b.fullRound, make);
+            c.fullEnds.push_back(static_cast<int>(b.fullRound.size()));
+            c.roundRadii.push_back(e->radius);
+        }
+        for (auto it = b.round.rbegin(); it != b.round.rend(); ++it) {
+            const Entry* e = *it;
+            Color col = e->material ? e->material->color : Color{1, 0, 1, 1};
+            std::uint8_t rgba[4] = {unit(col.r), unit(col.g), unit(col.b), unit(col.a)};
+            auto make = [&](const glm::vec3& p, const glm::vec3& n, const MeshVertex& v) {
+                LitVertex out{
+                    {p.x, p.y, p.z}, {n.x, n.y, n.z}, {v.uv[0], v.uv[1]}, {rgba[0], rgba[1], rgba[2], rgba[3]}};
+                return out;
+            };
+            bake(meshData(e->mesh, true), e->world, b.vertices, b.coarseRound, make);
+            c.coarseEnds.push_back(static_cast<int>(b.coarseRound.size()));
+        }
+        // [full round][boxes and planes][coarse round].
         std::vector<std::uint32_t> indices = std::move(b.fullRound);
-        c.coarseFirst = static_cast<int>(indices.size());
+        c.flatFirst = static_cast<int>(indices.size());
         indices.insert(indices.end(), b.flat.begin(), b.flat.end());
-        c.fullCount = static_cast<int>(indices.size());
+        c.flatCount = static_cast<int>(b.flat.size());
         indices.insert(indices.end(), b.coarseRound.begin(), b.coarseRound.end());
-        c.coarseCount = static_cast<int>(indices.size()) - c.coarseFirst;
+        c.fullCount = static_cast<int>(indices.size());
         upload(c, b.vertices, indices, true);
     }
     for (auto it = lit_.begin(); it != lit_.end();)

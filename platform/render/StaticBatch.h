@@ -43,16 +43,20 @@ struct MergedChunk {
     glm::vec3 lo{0}, hi{0};
     std::size_t objects = 0;
     // Lit chunks: whether its objects share a texture (one of their materials
-    // in `material`, for its picture; colours come per vertex), the largest
-    // bounding radius of a round object (which decides when its coarse range
-    // serves), and two index ranges: [0, fullCount) with the full meshes,
-    // [coarseFirst, +coarseCount) with the round ones coarse. Shadow chunks:
-    // every mesh coarse, in fullCount.
+    // in `material`, for its picture; colours come per vertex). Its indices:
+    // the round objects with full meshes, largest first (the radii in
+    // `roundRadii`, the index count after each in `fullEnds`), then the boxes
+    // and planes (from flatFirst, flatCount of them), then the round objects
+    // coarse, smallest first (the count after each, from the end of the boxes,
+    // in `coarseEnds`): for any size under which a round object draws coarse,
+    // the full ones are a run from 0 and the rest a run from flatFirst.
+    // Shadow chunks: every mesh coarse. fullCount: all indices.
     bool textured = false;
     Material material;
-    float roundRadius = 0;
+    std::vector<float> roundRadii;
+    std::vector<int> fullEnds, coarseEnds;
     unsigned vao = 0, vertices = 0, indices = 0;
-    int fullCount = 0, coarseFirst = 0, coarseCount = 0;
+    int fullCount = 0, flatFirst = 0, flatCount = 0;
     // Shadow chunks: the thinnest size a caster was widened to when baked,
     // and the smallest size across of its objects (which need a rebake when
     // the thinnest size changes).
@@ -64,7 +68,7 @@ class StaticBatch {
 public:
     // A cell's side, in metres, on the ground (x and z); objects larger than
     // half of it (the ground) share one chunk per texture.
-    static constexpr float kCell = 40.0f;
+    static constexpr float kCell = 32.0f;
     static constexpr int kNewSettle = 2;
     static constexpr int kRejoinFrames = 120;
 

@@ -128,8 +128,8 @@ TEST_F(MergedDrawingTest, MergedAndOneByOneDrawTheSamePictureInFewerDrawCalls) {
     EXPECT_EQ(renderer.stats().merged, 8u) << "all but the see-through pane";
     EXPECT_EQ(renderer.stats().objects, 9u);
     EXPECT_SAME_PICTURE(merged, single);
-    EXPECT_LE(renderer.stats().drawCalls, 5u)
-        << "one cell and the ground (larger than a cell), lit and shadowed, and the pane";
+    EXPECT_LE(renderer.stats().drawCalls, 6u) << "lit: the cell's round things in full and the rest, the ground "
+                                                 "(larger than a cell); their shadows; the pane";
     EXPECT_LT(renderer.stats().drawCalls, singleCalls);
     // Nothing changed: the map of shadows is kept, and so is the picture.
     Texture again = drawMerged();
