@@ -8,10 +8,11 @@
 // ways of drawing: as a window does by default (4x multisampling, the camera
 // still, so the shadow map is kept), without multisampling, and with the
 // camera gliding (the shadow map drawn again every frame). The still objects
-// are drawn from merged buffers (StaticBatch) in all three. BM_MergedAgainst
-// OneByOne draws the same site with two renderers on one context, frame about
-// frame, one merging and one drawing every object instanced, the camera still
-// or gliding, and a second table gives their median frame times, the main
+// are drawn from merged buffers (StaticBatch) in all three. GW_BENCH_SHOT=DIR
+// also writes the still view of each count into DIR. BM_MergedAgainstOneByOne
+// draws the same site with two renderers on one context, frame about frame,
+// one merging and one drawing every object instanced, the camera still or
+// gliding, and a second table gives their median frame times, the main
 // thread's CPU time per frame (where llvmpipe does its vertex work) and the draw
 // calls, with the ratios: taken in the same moments, they hold on a busy machine.
 // On two cores: LP_NUM_THREADS=2 taskset -c 0,1 build/release/bench/bench_render
@@ -31,6 +32,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <map>
@@ -132,6 +134,11 @@ void BM_RenderSite(benchmark::State& state) {
     // The first frames: buffers grow to size, the still objects join the merged buffers.
     for (int i = 0; i <= StaticBatch::kNewSettle; ++i) r.render(site.ctx, kWidth, kHeight);
     r.finish();
+    // GW_BENCH_SHOT=DIR: the still view of each count as DIR/site-N.png, to set beside another renderer's.
+    if (const char* dir = std::getenv("GW_BENCH_SHOT"); dir && way == Default) {
+        std::string why, path = std::string(dir) + "/site-" + std::to_string(state.range(0)) + ".png";
+        if (!writePng(path, r.readPixels(), why)) std::cerr << "bench_render: " << why << "\n";
+    }
     GameObject* camera = site.ctx.scenes().front()->find("Camera");
     std::vector<double> frames;
     int frame = 0;
@@ -222,7 +229,8 @@ void BM_MergedAgainstOneByOne(benchmark::State& state) {
 }
 BENCHMARK(BM_MergedAgainstOneByOne)
     ->ArgsProduct({{1000, 10000}, {0, 1}})
-    ->ArgNames({"objects", "gliding"})
+    // Not "objects": scripts/bench-tables picks BM_RenderSite's runs by that name.
+    ->ArgNames({"count", "gliding"})
     ->Iterations(150)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
