@@ -1,7 +1,5 @@
-// The lit pass: the meshes lit by the sun through the shadow map, with sky
-// and ground ambient and fog; the moving ones instanced per run of the sorted
-// draw list, the still ones as their cells' merged buffers, opaque nearest
-// first (so the depth test spares hidden pixels), see-through ones last.
+// The lit pass: meshes lit by the sun through the shadow map, ambient and fog; moving ones
+// instanced, still ones as their cells' merged buffers, opaque nearest first, see-through last.
 #include "platform/render/PrimitiveMeshes.h"
 #include "platform/render/RendererImpl.h"
 

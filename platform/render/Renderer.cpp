@@ -1,6 +1,5 @@
-// The renderer's frame: setting up on the context, the order of the passes
-// (shadow, lit, particles, debug wires, widgets), showing the frame and
-// reading it back.
+// The renderer's frame: setting up on the context, the passes in order (shadow, lit, particles,
+// debug wires, widgets), showing the frame and reading it back.
 #include "platform/render/Renderer.h"
 
 #include "platform/core/Context.h"

@@ -1,6 +1,5 @@
-// The renderer's state on its GL context, shared by the files that draw with
-// it: Renderer.cpp (the frame), FrameTargets.cpp, TextureUpload.cpp,
-// ShadowPass.cpp, LitPass.cpp and UiPass.cpp. Not for use outside them.
+// The renderer's state on its GL context, shared by the files that draw with it
+// (Renderer, FrameTargets, TextureUpload, ShadowPass, LitPass, UiPass); theirs alone.
 #pragma once
 
 #include "platform/render/DebugDraw.h"

@@ -1,6 +1,5 @@
-// The shadow pass: the sun's depth map, fitted to the view (ShadowFrame),
-// cast by the merged still geometry and the moving objects instanced, and
-// drawn again only when the sun's view or a caster changed.
+// The shadow pass: the sun's depth map fitted to the view, cast by the merged still geometry and
+// the moving objects instanced, drawn again only when the sun's view or a caster changed.
 #include "platform/render/RendererImpl.h"
 
 #include <glm/gtc/type_ptr.hpp>
