@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace gw {
 
@@ -31,6 +33,18 @@ void printTree(std::ostream& out, const GameObject& o, int index, int depth, int
     if (depth >= maxDepth) return;
     int i = 0;
     for (const auto& child : o.children()) printTree(out, *child, i++, depth + 1, maxDepth);
+}
+
+// The reference of a load error line `... reference "@Path" does not resolve...` whose path starts at a
+// root, or empty. Made aside, a template's copy stands in no scene, so such a
+// path (the scene's GameManager, say) has nothing to find.
+std::string unresolvedRootReference(const std::string& line) {
+    static const std::string head = "reference \"@", tail = "\" does not resolve";
+    const std::size_t at = line.find(head);
+    if (at == std::string::npos) return {};
+    const std::size_t end = line.find(tail, at + head.size());
+    if (end == std::string::npos || end == at + head.size() || line[at + head.size()] == '.') return {};
+    return line.substr(at + head.size() - 1, end - at - head.size() + 1);
 }
 
 bool parseDepth(const std::string& text, int& depth) {
@@ -74,10 +88,24 @@ void addTreeCommands(Console& console, AppHost& host) {
             Context scratch(config, log);
             Scene& scene = scratch.addScene("parts", -1);
             GameObject* made = scratch.get<SceneManager>().reader().instantiate(name, nullptr, &scene);
-            for (const LogLine& line : log.take())
-                if (line.error) host.log().error("parts " + name + ": " + line.text);
+            std::vector<std::string> fromRoot; // each once, in the order met
+            for (const LogLine& line : log.take()) {
+                if (!line.error) continue;
+                if (const std::string ref = unresolvedRootReference(line.text); !ref.empty()) {
+                    if (std::find(fromRoot.begin(), fromRoot.end(), ref) == fromRoot.end()) fromRoot.push_back(ref);
+                    continue;
+                }
+                host.log().error("parts " + name + ": " + line.text);
+            }
             if (!made) return why = "template \"" + name + "\" did not load (the error lines above)", false;
             printTree(console.out(), *made, -1, 0, depth);
+            if (!fromRoot.empty()) {
+                std::string list;
+                for (std::size_t i = 0; i < fromRoot.size() && i < 3; ++i) list += (i ? ", " : "") + fromRoot[i];
+                if (fromRoot.size() > 3) list += " and " + std::to_string(fromRoot.size() - 3) + " more";
+                console.note("made aside, so its references from a scene's root (" + list +
+                             ") are not looked up: they name objects of the scene a copy is placed in");
+            }
             return true;
         });
 }

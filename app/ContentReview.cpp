@@ -109,7 +109,7 @@ public:
         if (!readJsonFile(sceneFile, doc, why) || !doc.is_object() || !doc.contains("objects") ||
             !doc["objects"].is_array())
             return;
-        for (const json& entry : doc["objects"]) walk(entry, "", sceneFile, 0);
+        for (const json& entry : doc["objects"]) walk(entry, "", sceneFile, "", 0);
     }
     // The file where the object at `path` is written: the scene, or the
     // template whose part it is (an instance's own entry is the scene's).
@@ -128,6 +128,14 @@ public:
         }
     }
     const std::set<std::string>& templatesUsed() const { return used_; }
+
+    // A reference written in a template that names a part of the template's
+    // own copy by its path from the scene's root: it finds that part only
+    // while the copy stands at that path under that name.
+    struct RootPathToOwnPart {
+        std::string file, holder, reference, relative;
+    };
+    const std::vector<RootPathToOwnPart>& rootPathsToOwnParts() const { return ownParts_; }
 
 private:
     // A template's document, read once; null when it cannot be read.
@@ -153,7 +161,9 @@ private:
         return "GameObject";
     }
 
-    void walk(const json& entry, const std::string& parent, const std::string& file, int depth) {
+    // `copy`: the path of the template copy `file` makes (empty for the scene's own entries).
+    void walk(const json& entry, const std::string& parent, const std::string& file, const std::string& copy,
+              int depth) {
         // Bounded however the files nest: a template that holds itself is
         // expanded once per chain, and a walk stops after `maxEntries`.
         if (!entry.is_object() || depth > SceneReader::maxTemplateDepth + SceneReader::maxObjectDepth ||
@@ -161,9 +171,61 @@ private:
             return;
         const std::string path = parent.empty() ? nameOf(entry, 0) : parent + "/" + nameOf(entry, 0);
         if (!files_.count(path)) files_[path] = file;
+        findRootPathsToOwnParts(entry, path, file, copy);
         expand(entry, path, depth);
         if (entry.contains("children") && entry["children"].is_array())
-            for (const json& child : entry["children"]) walk(child, path, file, depth + 1);
+            for (const json& child : entry["children"]) walk(child, path, file, copy, depth + 1);
+    }
+
+    // The references of an entry's components and overrides (held by `path`,
+    // or by the part an override names) that start at the scene's root and
+    // lead into `copy`.
+    void findRootPathsToOwnParts(const json& entry, const std::string& path, const std::string& file,
+                                 const std::string& copy) {
+        if (copy.empty()) return;
+        std::function<void(const json&, const std::string&)> scan = [&](const json& v, const std::string& holder) {
+            if (v.is_array() || v.is_object()) {
+                for (const json& e : v) scan(e, holder);
+                return;
+            }
+            if (!v.is_string()) return;
+            const std::string& text = v.get_ref<const std::string&>();
+            if (text.size() < 2 || text[0] != '@' || text[1] == '.') return;
+            const std::string target = text.substr(1);
+            if (target != copy && target.rfind(copy + "/", 0) != 0) return;
+            const std::string key = file + "\n" + holder + "\n" + text;
+            if (!toldOwnParts_.insert(key).second) return;
+            ownParts_.push_back({file, holder, text, relativeReference(holder, target)});
+        };
+        if (entry.contains("components")) scan(entry["components"], path);
+        if (entry.contains("overrides") && entry["overrides"].is_object())
+            for (auto it = entry["overrides"].begin(); it != entry["overrides"].end(); ++it) {
+                const std::size_t colon = it.key().find(':');
+                scan(it.value(), colon == std::string::npos ? path : path + "/" + it.key().substr(0, colon));
+            }
+    }
+
+    // The reference from the object at `from` to the object at `to` (both
+    // paths from the scene's root) in the relative form: "@.", "@./A",
+    // "@../B", "@../../C/D".
+    static std::string relativeReference(const std::string& from, const std::string& to) {
+        auto parts = [](const std::string& p) {
+            std::vector<std::string> out;
+            for (std::size_t at = 0; at <= p.size();) {
+                const std::size_t slash = std::min(p.find('/', at), p.size());
+                out.push_back(p.substr(at, slash - at));
+                at = slash + 1;
+            }
+            return out;
+        };
+        const std::vector<std::string> a = parts(from), b = parts(to);
+        std::size_t same = 0;
+        while (same < a.size() && same < b.size() && a[same] == b[same]) ++same;
+        std::string text = "@";
+        for (std::size_t up = same; up < a.size(); ++up) text += up == same ? ".." : "/..";
+        if (same == a.size()) text += ".";
+        for (std::size_t down = same; down < b.size(); ++down) text += "/" + b[down];
+        return text;
     }
 
     // The parts a template gives the object at `path` (a template may stand
@@ -178,9 +240,10 @@ private:
         const std::string here = reader_.templateFile(t);
         if (!instances_.count(path)) instances_[path] = here;
         chain_.push_back(t);
+        findRootPathsToOwnParts(*templ, path, here, path);
         expand(*templ, path, depth + 1);
         if (templ->contains("children") && (*templ)["children"].is_array())
-            for (const json& child : (*templ)["children"]) walk(child, path, here, depth + 1);
+            for (const json& child : (*templ)["children"]) walk(child, path, here, path, depth + 1);
         chain_.pop_back();
     }
 
@@ -191,6 +254,8 @@ private:
     std::set<std::string> used_;
     mutable std::map<std::string, json> templates_; // template name -> its document (null: unreadable)
     std::vector<std::string> chain_;                // the templates being expanded, outermost first
+    std::vector<RootPathToOwnPart> ownParts_;
+    std::set<std::string> toldOwnParts_;
     std::size_t entries_ = 0;
 };
 
@@ -224,6 +289,11 @@ public:
         markers();
         buttons();
         levels();
+        for (const auto& own : origins_.rootPathsToOwnParts())
+            lines_.push_back({false, own.file + ": object " + own.holder + ": reference \"" + own.reference +
+                                         "\" names a part of its own template by the path from the scene's root, "
+                                         "which holds only while the copy stands there under that name; written \"" +
+                                         own.relative + "\" it finds its part in any copy"});
         return std::move(lines_);
     }
 

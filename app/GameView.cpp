@@ -2,6 +2,7 @@
 #include "app/GameView.h"
 
 #include "app/InGameConsole.h"
+#include "app/StartClock.h"
 #include "platform/core/Log.h"
 #include "platform/render/AudioDevice.h"
 #include "platform/render/FrameLoop.h"
@@ -11,7 +12,8 @@
 
 namespace gw {
 
-std::unique_ptr<GameView> GameView::open(const Options& o, const std::string& contentDir, Log& log, std::string& why) {
+std::unique_ptr<GameView> GameView::open(const Options& o, const std::string& contentDir, Log& log, std::string& why,
+                                         StartClock* clock) {
     WindowSettings s;
     s.width = o.windowWidth;
     s.height = o.windowHeight;
@@ -21,8 +23,10 @@ std::unique_ptr<GameView> GameView::open(const Options& o, const std::string& co
     std::unique_ptr<GameView> view(new GameView());
     view->window_ = Window::open(s, why);
     if (!view->window_) return nullptr;
+    if (clock) clock->mark("window");
     view->renderer_ = Renderer::create(contentDir, log, why);
     if (!view->renderer_) return nullptr;
+    if (clock) clock->mark("renderer");
     view->renderer_->addSpriteFolder(std::string(GW_SDK_CONTENT_DIR) + "/sprites");
     view->renderer_->setDebugDraw(o.debugDraw);
     // Offscreen runs draw every picture alike unless told otherwise; a window
@@ -56,6 +60,8 @@ GameView::~GameView() {
     window_.reset();
 }
 
+void GameView::finish() { renderer_->finish(); }
+
 void GameView::present(Context& ctx) {
     renderer_->render(ctx, window_->width(), window_->height());
     window_->swap();
@@ -74,9 +80,9 @@ Texture GameView::picture(Context& ctx) {
 
 void GameView::setDebugDraw(bool on) { renderer_->setDebugDraw(on); }
 
-int GameView::run(AppHost& host, InGameConsole* console) {
+int GameView::run(AppHost& host, InGameConsole* console, std::function<void()> firstFrameShown) {
     // In the browser the loop outlives this call: `this`, `host` and `console` must (main keeps them).
-    return runFrameLoop(*window_, [this, &host, console](double dt) {
+    return runFrameLoop(*window_, [this, &host, console, firstFrameShown](double dt) {
         if (host.ctx().app().quitRequested()) return false;
         if (&host.ctx() != lastRun_) input_->reset(), lastRun_ = &host.ctx();
         Vec2 screen{float(window_->width()), float(window_->height())};
@@ -102,6 +108,11 @@ int GameView::run(AppHost& host, InGameConsole* console) {
             if (audio_) audio_->mixer().sync(host.ctx());
         } else {
             present(host.ctx());
+        }
+        if (firstFrameShown) {
+            renderer_->finish();
+            firstFrameShown();
+            return false;
         }
         openAudio();
         return open; // a closed window still gets the frame its events began

@@ -7,6 +7,7 @@
 #include "app/Options.h"
 #include "platform/core/Texture.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,18 +18,22 @@ class InGameConsole;
 class Log;
 class PlayerInput;
 class Renderer;
+class StartClock;
 class Window;
 
 class GameView {
 public:
     // Opens the window (offscreen with --offscreen) and sets the renderer up;
-    // null with `why` when either cannot be had.
+    // null with `why` when either cannot be had. `clock`, when given, is
+    // marked after the window and after the renderer.
     static std::unique_ptr<GameView> open(const Options& options, const std::string& contentDir, Log& log,
-                                          std::string& why);
+                                          std::string& why, StartClock* clock = nullptr);
     ~GameView();
 
     // Draws the run's current state and shows it.
     void present(Context& ctx);
+    // Waits until what was drawn is done (the drawing itself, not only its commands).
+    void finish();
     // Draws the run's current state and writes it as a PNG file.
     bool shot(Context& ctx, const std::string& path, std::string& why);
     // Draws the run's current state and returns its pixels.
@@ -40,7 +45,9 @@ public:
     // fires a burst of physics steps), events, drawing, until the window is
     // closed or the app quits. Returns the exit status.
     // `console`, when given, sees the window's events first (the in-game console).
-    int run(AppHost& host, InGameConsole* console = nullptr);
+    // `firstFrameShown`, when given, ends the loop once the first frame is
+    // shown and its drawing done, and is called then (--exit-after-first-frame).
+    int run(AppHost& host, InGameConsole* console = nullptr, std::function<void()> firstFrameShown = {});
 
 private:
     GameView() = default;

@@ -10,7 +10,7 @@ namespace gw {
 const char* usageText() {
     return "usage: groundwork [--headless | --offscreen] [--script FILE] [--prefs PATH] [--fresh] [--dt SECONDS]\n"
            "                  [--scene NAME] [--content DIR] [--window WxH] [--fullscreen] [--vsync on|off]\n"
-           "                  [--msaa N] [--render-scale S|auto] [--debug-draw] [--watch]\n"
+           "                  [--msaa N] [--render-scale S|auto] [--debug-draw] [--watch] [--exit-after-first-frame]\n"
            "       groundwork --reference [FILE]\n"
            "       groundwork check [--strict] [--content DIR] [FILE|DIR ...]\n"
            "  --headless      run without a window, driven by console commands\n"
@@ -32,6 +32,7 @@ const char* usageText() {
            "                  it opens content/scenes/NAME.json)\n"
            "  --content DIR   content folder (scenes, templates, settings)\n"
            "  --autoplay      the bot plays level after level (then the script, if --script is given)\n"
+           "  --exit-after-first-frame  end once the first frame is shown, printing how long the start took\n"
            "  --reference [FILE]  write the component reference (Markdown) to FILE or standard output, and end\n"
            "  check ...       load scenes and templates as the game would and list every slip (exit 1 on an error)\n"
            "app settings (override content/settings.json):\n"
@@ -120,6 +121,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.windowHeight = h;
         } else if (a == "--fresh") {
             o.fresh = true;
+        } else if (a == "--exit-after-first-frame") {
+            o.exitAfterFirstFrame = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--help" || a == "-h") {

@@ -33,6 +33,9 @@ struct Options {
     bool watch = false;     // reload the scene when its files change (--watch)
     bool debugDraw = false; // wire boxes over the model (--debug-draw)
     bool offscreen = false; // SDL's offscreen driver; the console drives the frames, every one is rendered
+    // End once the first frame has been shown, with one line saying how long
+    // the start took (--exit-after-first-frame; what bench_start measures).
+    bool exitAfterFirstFrame = false;
 };
 
 // Parses argv; on failure returns nothing and fills `error`.

@@ -10,6 +10,7 @@
 #include "app/LiveReload.h"
 #include "app/Options.h"
 #include "app/ReferenceCommands.h"
+#include "app/StartClock.h"
 #include "app/StopSignals.h"
 #include "sdk/Tovik.h"
 
@@ -18,6 +19,7 @@
 #include <iostream>
 
 int main(int argc, char** argv) {
+    gw::StartClock startClock; // --exit-after-first-frame tells where the start's time went
     std::string error;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "check")
@@ -68,7 +70,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<gw::GameView> view;
     if (!options->headless) {
         std::string why;
-        view = gw::GameView::open(*options, gw::contentDirOf(*options), viewLog, why);
+        view = gw::GameView::open(*options, gw::contentDirOf(*options), viewLog, why, &startClock);
         if (!view) {
             std::cerr << "error: no window (" << why << "); running headless\n";
             options->headless = true;
@@ -93,8 +95,14 @@ int main(int argc, char** argv) {
     gw::AppHost& host = *hostOwner;
     host.log().setEcho(true);
     for (auto& line : settingsLog.take()) line.error ? host.log().error(line.text) : host.log().info(line.text);
+    auto reportFirstFrame = [&startClock] {
+        startClock.mark("frame");
+        std::cout << startClock.report() << std::endl;
+    };
     if (windowed) {
         host.start();
+        startClock.mark("run");
+        if (options->exitAfterFirstFrame) return view->run(host, nullptr, reportFirstFrame);
         if (options->autoplay) gw::startAttractMode(host);
         auto consoleOwner = std::make_unique<gw::InGameConsole>(host, view.get()); // the loop outlives main too
         gw::InGameConsole& console = *consoleOwner;
@@ -108,6 +116,13 @@ int main(int argc, char** argv) {
     // An offscreen run renders every frame the console advances.
     if (view) host.afterFrame = [&] { view->present(host.ctx()); };
     host.start();
+    if (options->exitAfterFirstFrame) {
+        startClock.mark("run");
+        host.frame();
+        if (view) view->finish();
+        reportFirstFrame();
+        return 0;
+    }
     std::unique_ptr<gw::Console> console = gw::makeConsole(host, view.get(), std::cout, std::cerr);
     // The bot's run ends with status 1 when it got stuck, as a failed command does.
     bool played = true;

@@ -3,11 +3,15 @@
 // program that includes it. Include it from exactly one source file.
 // GW_BENCH_HEAP=0 in the environment turns the counting off for the whole run,
 // to time without its cost (a few nanoseconds per allocation).
+// A program that defines GW_BENCH_COUNT_MALLOC before including it counts
+// every allocation instead, the C library's malloc family replaced: also what
+// libraries allocate outside `new` (the physics library's objects and trees).
 #pragma once
 
 #include <malloc.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +47,53 @@ struct HeapCounter {
 
 } // namespace gw::bench
 
+#ifdef GW_BENCH_COUNT_MALLOC
+// glibc's own entry points, under the names it exports for programs that replace malloc.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void __libc_free(void*);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+
+void* malloc(std::size_t size) {
+    void* p = __libc_malloc(size);
+    if (p) gw::bench::HeapCounter::added(p);
+    return p;
+}
+void free(void* p) {
+    if (!p) return;
+    gw::bench::HeapCounter::removed(p);
+    __libc_free(p);
+}
+void* calloc(std::size_t count, std::size_t size) {
+    void* p = __libc_calloc(count, size);
+    if (p) gw::bench::HeapCounter::added(p);
+    return p;
+}
+void* realloc(void* p, std::size_t size) {
+    if (p) gw::bench::HeapCounter::removed(p);
+    void* q = __libc_realloc(p, size);
+    if (q)
+        gw::bench::HeapCounter::added(q);
+    else if (p && size)
+        gw::bench::HeapCounter::added(p); // refused: the old block stays
+    return q;
+}
+void* memalign(std::size_t alignment, std::size_t size) {
+    void* p = __libc_memalign(alignment, size);
+    if (p) gw::bench::HeapCounter::added(p);
+    return p;
+}
+void* aligned_alloc(std::size_t alignment, std::size_t size) { return memalign(alignment, size); }
+int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
+    void* p = memalign(alignment, size);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+}
+#else
 void* operator new(std::size_t size) {
     void* p = std::malloc(size ? size : 1);
     if (!p) throw std::bad_alloc();
@@ -64,3 +115,4 @@ void operator delete(void* p) noexcept {
 void operator delete[](void* p) noexcept { operator delete(p); }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+#endif

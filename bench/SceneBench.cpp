@@ -3,6 +3,10 @@
 // (load = parse + build + creation/enabling moments), then every root
 // deactivated, then the scene unloaded. Prints a table of time and heap per
 // object at 1,000 / 10,000 / 100,000 / 1,000,000 objects so growth shows.
+// The same scenes without the box collider (1,000 to 100,000) give what the
+// colliders themselves cost, in a table of its own.
+// Every allocation counts, the physics library's objects and trees too.
+#define GW_BENCH_COUNT_MALLOC
 #include "bench/HeapCounter.h"
 #include "platform/core/Context.h"
 #include "platform/scene/JsonFile.h"
@@ -28,14 +32,15 @@ using Clock = std::chrono::steady_clock;
 using bench::HeapCounter;
 
 // The scene text of `n` roots, like a designer's stress scene of boxes.
-std::string generatedScene(long n) {
+std::string generatedScene(long n, bool colliders) {
     std::string out = "{\"objects\": [\n";
     out.reserve(static_cast<std::size_t>(n) * 190 + 32);
     for (long i = 0; i < n; ++i) {
         out += "{\"name\": \"Box" + std::to_string(i) + "\", \"position\": [" + std::to_string(i % 1000) + ", 0, " +
                std::to_string(i / 1000) +
-               "], \"components\": [{\"type\": \"MeshRenderer\", \"mesh\": \"Box\", \"material\": \"Cement\"}, "
-               "{\"type\": \"BoxCollider\", \"size\": [1, 1, 1], \"isTrigger\": false}]}";
+               "], \"components\": [{\"type\": \"MeshRenderer\", \"mesh\": \"Box\", \"material\": \"Cement\"}";
+        if (colliders) out += ", {\"type\": \"BoxCollider\", \"size\": [1, 1, 1], \"isTrigger\": false}";
+        out += "]}";
         out += i + 1 < n ? ",\n" : "\n";
     }
     return out + "]}\n";
@@ -53,16 +58,20 @@ std::string generatedButtons(long n) {
     return out + "]}\n";
 }
 
-// The generated files, written once per run of the program and removed at its end.
-std::map<std::pair<long, bool>, std::string> files;
+enum class Kind { Boxes, BoxesWithoutColliders, Buttons };
 
-const std::string& sceneFile(long n, bool buttons = false) {
-    auto& file = files[{n, buttons}];
+// The generated files, written once per run of the program and removed at its end.
+std::map<std::pair<long, Kind>, std::string> files;
+
+const std::string& sceneFile(long n, Kind kind = Kind::Boxes) {
+    auto& file = files[{n, kind}];
     if (file.empty()) {
-        file = (std::filesystem::temp_directory_path() /
-                ("gw-bench-" + std::string(buttons ? "buttons-" : "scene-") + std::to_string(n) + ".json"))
-                   .string();
-        std::ofstream(file, std::ios::binary) << (buttons ? generatedButtons(n) : generatedScene(n));
+        const char* name = kind == Kind::Buttons ? "buttons-" : kind == Kind::Boxes ? "scene-" : "bare-";
+        file =
+            (std::filesystem::temp_directory_path() / ("gw-bench-" + std::string(name) + std::to_string(n) + ".json"))
+                .string();
+        std::ofstream(file, std::ios::binary)
+            << (kind == Kind::Buttons ? generatedButtons(n) : generatedScene(n, kind == Kind::Boxes));
     }
     return file;
 }
@@ -73,7 +82,7 @@ struct Row {
     double fileBytes = 0;
     double residentGrowth = 0; // the most any load and its first steps added to the resident memory
 };
-std::map<long, Row> rows;
+std::map<long, Row> rows, bareRows;
 
 // The process's resident memory, which also holds what libraries allocate
 // outside the counted heap (the physics world's shapes and trees).
@@ -86,9 +95,9 @@ double residentBytes() {
 
 double nsSince(Clock::time_point t) { return std::chrono::duration<double, std::nano>(Clock::now() - t).count(); }
 
-void SceneLifecycle(benchmark::State& state) {
+void lifecycle(benchmark::State& state, Kind kind) {
     const long n = state.range(0);
-    const std::string& file = sceneFile(n);
+    const std::string& file = sceneFile(n, kind);
     const auto fileBytes = static_cast<double>(std::filesystem::file_size(file));
     std::string text;
     // Files beyond the loader's content-file bound are read as text first.
@@ -139,7 +148,7 @@ void SceneLifecycle(benchmark::State& state) {
         sum.unloadNs += nsSince(t0);
     }
     const double per = static_cast<double>(state.iterations() * n);
-    Row& row = rows[n];
+    Row& row = (kind == Kind::Boxes ? rows : bareRows)[n];
     row = {sum.loadNs / per,
            sum.firstStepNs / per,
            sum.deactivateNs / per,
@@ -155,15 +164,25 @@ void SceneLifecycle(benchmark::State& state) {
     state.counters["peak_B/obj"] = row.peakBytes;
     state.SetItemsProcessed(state.iterations() * n);
 }
+
+void SceneLifecycle(benchmark::State& state) { lifecycle(state, Kind::Boxes); }
 BENCHMARK(SceneLifecycle)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(SceneLifecycle)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void SceneLifecycleWithoutColliders(benchmark::State& state) { lifecycle(state, Kind::BoxesWithoutColliders); }
+BENCHMARK(SceneLifecycleWithoutColliders)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 // Buttons whose event lists name other roots of the scene: the references are
 // resolved once every root exists.
 std::map<long, double> referenceLoadNs;
 void SceneReferences(benchmark::State& state) {
     const long n = state.range(0);
-    const std::string& file = sceneFile(n, true);
+    const std::string& file = sceneFile(n, Kind::Buttons);
     double sum = 0;
     for (auto _ : state) {
         Log log;
@@ -194,6 +213,28 @@ void printTable() {
             "| %.0f B/obj | %.0f B/obj |\n",
             n, r.loadNs, r.firstStepNs, r.deactivateNs, r.unloadNs, r.retainedBytes, r.peakBytes, r.allocations,
             r.fileBytes, r.residentGrowth);
+    // Rows named in words, so that scripts reading the first table by its object counts skip them. Resident
+    // growth is only comparable between series run in programs of their own (the allocator keeps what an
+    // earlier series freed).
+    if (!bareRows.empty()) {
+        std::printf("\n| the same scenes without colliders | load | first 3 steps | deactivate | unload | heap kept | "
+                    "resident growth |\n|---|---|---|---|---|---|---|\n");
+        for (const auto& [n, r] : bareRows)
+            std::printf(
+                "| without colliders, %ld objects | %.0f ns/obj | %.0f ns/obj | %.0f ns/obj | %.0f ns/obj | %.0f "
+                "B/obj | %.0f B/obj |\n",
+                n, r.loadNs, r.firstStepNs, r.deactivateNs, r.unloadNs, r.retainedBytes, r.residentGrowth);
+        std::printf("\n| what a box collider costs | load | first 3 steps | deactivate | unload | heap kept |\n"
+                    "|---|---|---|---|---|---|\n");
+        for (const auto& [n, bare] : bareRows) {
+            auto with = rows.find(n);
+            if (with == rows.end()) continue;
+            const Row& r = with->second;
+            std::printf("| per collider, scenes of %ld | %.0f ns | %.0f ns | %.0f ns | %.0f ns | %.0f B |\n", n,
+                        r.loadNs - bare.loadNs, r.firstStepNs - bare.firstStepNs, r.deactivateNs - bare.deactivateNs,
+                        r.unloadNs - bare.unloadNs, r.retainedBytes - bare.retainedBytes);
+        }
+    }
     if (referenceLoadNs.empty()) return;
     std::printf("\n| buttons naming another root | load |\n|---|---|\n");
     for (const auto& [n, ns] : referenceLoadNs) std::printf("| %ld | %.0f ns/obj |\n", n, ns);

@@ -29,6 +29,10 @@ public:
     void awake() override;
     void onEnable() override;
     void onDisable() override;
+
+private:
+    friend class PhysicsWorld;
+    void* worldEntry_ = nullptr; // its shape in the run's physics world, while it has one
 };
 
 } // namespace gw

@@ -1,7 +1,7 @@
 // The run's physics world: every enabled collider as a static, trigger,
 // kinematic or dynamic shape, stepped at each physics step of the frame loop,
 // with sweeps and overlap queries for the character and the camera. Bullet
-// stays inside PhysicsWorld.cpp; callers see only our own types.
+// stays inside the world's own files (WorldParts.h); callers see only our own types.
 #pragma once
 
 #include "platform/core/Math.h"
@@ -46,6 +46,9 @@ public:
 
     void add(Collider& collider);
     void remove(Collider& collider);
+    // The colliders of `object` are read again in full at the next sync (a
+    // rigid body came onto it: its fixed shapes start to move).
+    void refresh(GameObject& object);
 
     // Brings every shape in line with the scene model (positions moved by
     // code or tweens, sizes, trigger flags, rigid-body settings). Runs before

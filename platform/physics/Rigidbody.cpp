@@ -1,7 +1,9 @@
-// Rigid-body description for scene data.
+// Rigid-body description for scene data, and the world told of a new body.
 #include "platform/physics/Rigidbody.h"
 
+#include "platform/core/Context.h"
 #include "platform/core/Reflection.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace gw {
 
@@ -12,6 +14,12 @@ void Rigidbody::describe(Describe<Rigidbody>& d) {
         .field("mass", &Rigidbody::mass)
         .field("useGravity", &Rigidbody::useGravity)
         .field("isKinematic", &Rigidbody::isKinematic);
+}
+
+// A body that comes onto an object whose colliders are already shapes of the
+// world: they stop being fixed ones at the next sync.
+void Rigidbody::awake() {
+    if (auto* world = ctx().find<PhysicsWorld>()) world->refresh(gameObject());
 }
 
 GW_COMPONENT(Rigidbody)

@@ -20,6 +20,8 @@ public:
     bool useGravity = true;
     bool isKinematic = false;
 
+    void awake() override;
+
     static void describe(Describe<Rigidbody>& d);
 };
 

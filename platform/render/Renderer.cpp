@@ -52,6 +52,7 @@ bool Renderer::Impl::setUp(std::string& why) {
     uiProgram = buildShaderProgram(es, shaders::uiVertex, shaders::uiFragment, "a shader", why);
     if (!uiProgram || !particles.setUp(es, why)) return false;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    releaseShaderCompiler(); // the lit shaders come with the first meshes, if ever
     return setUpUi();
 }
 
@@ -72,6 +73,7 @@ bool Renderer::Impl::setUpScene(std::string& why) {
     sceneProgram = buildShaderProgram(es, shaders::sceneVertex, shaders::sceneFragment, "a shader", why);
     shadowProgram =
         sceneProgram ? buildShaderProgram(es, shaders::shadowVertex, shaders::shadowFragment, "a shader", why) : 0;
+    releaseShaderCompiler();
     if (!shadowProgram) return false;
     glGenBuffers(1, &instances);
     glGenBuffers(1, &shadowInstances);

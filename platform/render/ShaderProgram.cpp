@@ -50,4 +50,13 @@ GLuint buildShaderProgram(bool es, const char* vertex, const char* fragment, con
     return p;
 }
 
+void releaseShaderCompiler() {
+#ifndef __EMSCRIPTEN__
+    // Core from OpenGL 4.1 and in every ES; before that with ARB_ES2_compatibility.
+    static const bool available =
+        !epoxy_is_desktop_gl() || epoxy_gl_version() >= 41 || epoxy_has_gl_extension("GL_ARB_ES2_compatibility");
+    if (available) glReleaseShaderCompiler();
+#endif
+}
+
 } // namespace gw

@@ -1,4 +1,5 @@
-// Box-filter down-scaling of a picture to the driver's texture limit.
+// Box-filter down-scaling of a picture to the driver's texture limit, and to
+// its mipmap levels.
 #include "platform/render/TextureFit.h"
 
 #include <algorithm>
@@ -29,6 +30,30 @@ Texture fitTexture(const Texture& picture, int maxSide) {
             const std::uint64_t n = std::uint64_t(sy1 - sy0) * (sx1 - sx0);
             std::uint8_t* q = &out.rgba[(std::size_t(y) * out.width + x) * 4];
             for (int c = 0; c < 4; ++c) q[c] = std::uint8_t((sum[c] + n / 2) / n);
+        }
+    }
+    return out;
+}
+
+Texture halveTexture(const Texture& picture) {
+    Texture out;
+    out.width = std::max(1, picture.width / 2);
+    out.height = std::max(1, picture.height / 2);
+    out.rgba.assign(std::size_t(out.width) * out.height * 4, 0);
+    if (picture.width < 1 || picture.height < 1 ||
+        picture.rgba.size() < std::size_t(picture.width) * picture.height * 4)
+        return out;
+    // A side of one pixel stays one: its two samples are the same pixel.
+    const int dx = picture.width > 1 ? 1 : 0;
+    const std::size_t row = std::size_t(picture.width) * 4;
+    const std::size_t down = picture.height > 1 ? row : 0;
+    for (int y = 0; y < out.height; ++y) {
+        const std::uint8_t* top = &picture.rgba[std::size_t(2 * y) * row];
+        std::uint8_t* q = &out.rgba[std::size_t(y) * out.width * 4];
+        for (int x = 0; x < out.width; ++x, q += 4) {
+            const std::uint8_t* a = top + std::size_t(2 * x) * 4;
+            const std::uint8_t* b = a + dx * 4;
+            for (int c = 0; c < 4; ++c) q[c] = std::uint8_t((a[c] + b[c] + a[down + c] + b[down + c] + 2) / 4);
         }
     }
     return out;

@@ -22,9 +22,19 @@ GLuint uploadTexture(const Texture& given, bool repeat) {
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // Filtered through levels before the first one arrives: the driver then
+    // makes room for all of them at once, rather than for the first alone and
+    // again for the whole chain (a second copy of the picture, at the start).
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+    // The smaller levels are made here, not by glGenerateMipmap (see halveTexture).
+    auto below = [](const Texture& above) {
+        return above.width > 1 || above.height > 1 ? halveTexture(above) : Texture{};
+    };
+    GLint n = 0;
+    for (Texture level = below(t); level.width > 0; level = below(level))
+        glTexImage2D(GL_TEXTURE_2D, ++n, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     level.rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

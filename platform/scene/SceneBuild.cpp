@@ -9,6 +9,7 @@
 #include "platform/scene/JsonFile.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string_view>
 
@@ -43,18 +44,20 @@ bool setObjectProperty(GameObject& o, const std::string& property, const Json& v
 void reportSameNames(const std::vector<const GameObject*>& siblings, const std::string& where, const char* what,
                      const std::function<void(const std::string&)>& error) {
     // Most sibling lists have no name twice: find that out without building
-    // anything for a few siblings, with one sort for many.
+    // anything for a few siblings, and for many with one sort of the names'
+    // hashes (numbers sort much faster than a scene's names, which often
+    // share long beginnings); a hash seen twice only asks for the closer look below.
     const std::size_t n = siblings.size();
     bool twice = false;
     if (n <= 16) {
         for (std::size_t i = 0; i < n && !twice; ++i)
             for (std::size_t j = i + 1; j < n && !twice; ++j) twice = siblings[i]->name == siblings[j]->name;
     } else {
-        std::vector<std::string_view> names;
-        names.reserve(n);
-        for (const GameObject* o : siblings) names.push_back(o->name);
-        std::sort(names.begin(), names.end());
-        twice = std::adjacent_find(names.begin(), names.end()) != names.end();
+        std::vector<std::size_t> hashes;
+        hashes.reserve(n);
+        for (const GameObject* o : siblings) hashes.push_back(std::hash<std::string_view>{}(o->name));
+        std::sort(hashes.begin(), hashes.end());
+        twice = std::adjacent_find(hashes.begin(), hashes.end()) != hashes.end();
     }
     if (!twice) return;
     // Each shared name once, in the order its first object comes.

@@ -16,6 +16,11 @@
 #include <iterator>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace gw {
 
 namespace {
@@ -49,12 +54,52 @@ std::uint64_t keyOf(int font, unsigned index, int step = 0) {
     return (std::uint64_t(font) << 40) | (std::uint64_t(step) << 32) | index;
 }
 
+// A font file's bytes, mapped read-only rather than read: FreeType and
+// HarfBuzz touch only the tables and glyphs a text needs, so a fallback of
+// thousands of glyphs (Droid Sans Fallback: 4 MB) costs the memory and the
+// time of the few pages the start reads, not of the whole file. Read into
+// memory where the file cannot be mapped. (A font replaced while the game
+// runs keeps its old bytes: installers write a new file and rename it.)
+class FileBytes {
+public:
+    explicit FileBytes(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* at = mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (at != MAP_FAILED) mapped_ = static_cast<const unsigned char*>(at), size_ = std::size_t(st.st_size);
+        }
+        ::close(fd);
+        if (mapped_) return;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return;
+        read_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        opened_ = true;
+    }
+    ~FileBytes() {
+        if (mapped_) munmap(const_cast<unsigned char*>(mapped_), size_);
+    }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    bool opened() const { return mapped_ || opened_; }
+    const unsigned char* data() const { return mapped_ ? mapped_ : read_.data(); }
+    std::size_t size() const { return mapped_ ? size_ : read_.size(); }
+
+private:
+    const unsigned char* mapped_ = nullptr;
+    std::size_t size_ = 0;
+    std::vector<unsigned char> read_;
+    bool opened_ = false;
+};
+
 } // namespace
 
 // One font file: FreeType's face rasterises, HarfBuzz's font (font units) shapes.
 struct Font::Source {
     std::shared_ptr<Library> library;
-    std::vector<unsigned char> data;
+    std::unique_ptr<FileBytes> data; // outlives the face and the blob, which read it
     FT_Face face = nullptr;
     hb_blob_t* blob = nullptr;
     hb_face_t* hbFace = nullptr;
@@ -98,14 +143,14 @@ std::vector<std::string> Font::defaultFallbackPaths(const std::string& contentDi
 }
 
 std::shared_ptr<const Font::Source> Font::read(const std::string& path, std::string& why) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return why = "cannot read " + path, nullptr;
+    auto bytes = std::make_unique<FileBytes>(path);
+    if (!bytes->opened()) return why = "cannot read " + path, nullptr;
     auto source = std::make_shared<Source>();
     source->library = Library::shared();
-    source->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!source->library->ft || source->data.size() < 12 ||
-        FT_New_Memory_Face(source->library->ft, source->data.data(), FT_Long(source->data.size()), 0, &source->face) !=
-            0 ||
+    source->data = std::move(bytes);
+    const FileBytes& data = *source->data;
+    if (!source->library->ft || data.size() < 12 ||
+        FT_New_Memory_Face(source->library->ft, data.data(), FT_Long(data.size()), 0, &source->face) != 0 ||
         !FT_IS_SCALABLE(source->face))
         return why = path + " is not a TrueType font", nullptr;
     FT_Face f = source->face;
@@ -115,9 +160,8 @@ std::shared_ptr<const Font::Source> Font::read(const std::string& path, std::str
     source->unitsPerEm = f->units_per_EM;
     if (source->ascent - source->descent <= 0 || source->unitsPerEm <= 0)
         return why = path + " has no usable line height", nullptr;
-    source->blob =
-        hb_blob_create(reinterpret_cast<const char*>(source->data.data()), static_cast<unsigned>(source->data.size()),
-                       HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    source->blob = hb_blob_create(reinterpret_cast<const char*>(data.data()), static_cast<unsigned>(data.size()),
+                                  HB_MEMORY_MODE_READONLY, nullptr, nullptr);
     source->hbFace = hb_face_create(source->blob, 0);
     source->hb = hb_font_create(source->hbFace);
     hb_ot_font_set_funcs(source->hb);

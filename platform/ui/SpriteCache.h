@@ -24,6 +24,7 @@ public:
     // The magenta stand-in for a picture that cannot be shown.
     static std::shared_ptr<const Texture> missing();
     // Decodes a PNG, JPEG or other picture file; null when it does not decode.
+    // Every kind of PNG reads to the same pixels by either decoder it may go through.
     static std::shared_ptr<const Texture> decodeFile(const std::string& path);
 
 private:

@@ -45,6 +45,13 @@ TEST(ContentCheck, EachSlipOfTheSkeletonLevelGivesItsLine) {
     const Slip slips[] = {
         {"clean", "", "", {}},
         {"comments", "{ \"objects\": [", "// the skeleton level\n{ /* its roots */ \"objects\": [", {}},
+        // The shipped panel needs of a scene only the GameManager its buttons call.
+        {"the shipped level-complete panel",
+         R"({ "name": "pnLevelComplete", "active": false,
+        "components": [ { "type": "RectTransform", "size": [600, 120] },
+                        { "type": "Text", "text": "Level complete", "fontSize": 48, "color": [1, 1, 1] } ] })",
+         R"({ "name": "pnLevelComplete", "template": "Panels/LevelComplete", "active": false })",
+         {}},
         {"not JSON",
          "\"total\": 2,",
          "\"total\": 2",
@@ -113,6 +120,7 @@ TEST(ContentCheck, EachSlipOfTheSkeletonLevelGivesItsLine) {
     const fs::path dir = fs::temp_directory_path() / ("gw-check-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     for (const Slip& slip : slips) {
+        ASSERT_NE(skeleton.find(slip.from), std::string::npos) << slip.name; // else the case checks the clean level
         const std::string file = (dir / "level.json").string();
         std::ofstream(file) << (slip.from.empty() ? skeleton : replaced(skeleton, slip.from, slip.to));
         std::vector<std::string> got;
@@ -171,10 +179,64 @@ TEST(ContentCheck, TemplatesThatHoldThemselvesAreToldAndTheCheckEnds) {
     fs::remove_all(dir);
 }
 
+// A template that names its own parts by their path from the scene's root
+// works only where the scene happens to put its copy: each such reference is
+// told where it is written, with the relative form, which then loads clean.
+TEST(ContentCheck, ATemplateNamingItsOwnPartsFromTheRootIsToldTheRelativeForm) {
+    const fs::path dir = fs::temp_directory_path() / ("gw-check-own-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "templates");
+    fs::create_directories(dir / "scenes");
+    const std::string on = R"(, "call": "GameObject.SetActive", "arg": true}])";
+    auto write = [&](const std::string& root, const std::string& child, const std::string& nested) {
+        std::ofstream((dir / "templates/Post.json").string())
+            << R"({"name": "Post", "children": [{"name": "Cap", "components": [{"type": "onenable"}]}]})";
+        std::ofstream((dir / "templates/Pen.json").string())
+            << R"({"name": "Pen", "components": [{"type": "onenable", "managerevent": [{"target": ")" + root + "\"" +
+                   on + R"(}],
+                  "children": [
+                    {"name": "Gate", "active": false},
+                    {"name": "Lever", "components": [{"type": "BoxCollider", "isTrigger": true},
+                      {"type": "GenericTriggerEnter", "Tag": "Player", "Call": [{"target": ")" +
+                   child + "\"" + on + R"(}]},
+                    {"name": "Post", "template": "Post",
+                     "overrides": {"Cap:onenable.managerevent": [{"target": ")" +
+                   nested + "\"" + on + R"(}}]})";
+        // The scene's own root paths into the copy are the scene's to write.
+        std::ofstream((dir / "scenes/Farm.json").string()) << R"({"objects": [{"name": "Player", "tag": "Player"},
+                              {"name": "Farm", "children": [{"name": "Pen", "template": "Pen"}],
+                               "components": [{"type": "onenable", "managerevent": [{"target": "@Farm/Pen/Gate")" +
+                                                                  on + R"(}]}]})";
+    };
+    auto lines = [&] {
+        std::vector<std::string> got;
+        for (const CheckLine& line : checkContentFile(dir.string(), (dir / "scenes/Farm.json").string()))
+            got.push_back((line.error ? "error: " : "warning: ") + replaced(line.text, dir.string(), "DIR"));
+        return got;
+    };
+    const std::string tail = " names a part of its own template by the path from the scene's root, which holds only "
+                             "while the copy stands there under that name; written ";
+    write("@Farm/Pen/Gate", "@Farm/Pen/Gate", "@Farm/Pen/Gate");
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           "warning: DIR/templates/Pen.json: object Farm/Pen: reference \"@Farm/Pen/Gate\"" + tail +
+                               "\"@./Gate\" it finds its part in any copy",
+                           "warning: DIR/templates/Pen.json: object Farm/Pen/Lever: reference \"@Farm/Pen/Gate\"" +
+                               tail + "\"@../Gate\" it finds its part in any copy",
+                           "warning: DIR/templates/Pen.json: object Farm/Pen/Post/Cap: reference "
+                           "\"@Farm/Pen/Gate\"" +
+                               tail + "\"@../../Gate\" it finds its part in any copy",
+                       }));
+    write("@./Gate", "@../Gate", "@../../Gate");
+    EXPECT_EQ(lines(), std::vector<std::string>{});
+    fs::remove_all(dir);
+}
+
 TEST(ContentCheck, TheShippedContentHasNoErrorAndTheExitStatusTellsErrors) {
     std::ostringstream out, err;
     EXPECT_EQ(runContentCheck({content}, content, contentPath, out, err), 0) << out.str();
     EXPECT_EQ(out.str().find("error: "), std::string::npos) << out.str();
+    // Nor a warning: what the checker asks of a designer, the shipped levels do.
+    out.str("");
+    EXPECT_EQ(runContentCheck({"--strict", content}, content, contentPath, out, err), 0) << out.str();
 
     const fs::path dir = fs::temp_directory_path() / ("gw-check-status-" + std::to_string(::getpid()));
     fs::create_directories(dir);

@@ -1,5 +1,5 @@
-// The drawing-quality flags: what they take, what they refuse and what they
-// leave as it was.
+// The command line: the drawing-quality flags (what they take, what they
+// refuse and what they leave as it was) and the start's measuring flag.
 #include "app/Options.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +39,15 @@ TEST(Options, TheQualityFlagsTakeSamplesAndAScaleOrAutoAndRefuseTheRest) {
         EXPECT_FALSE(parseOptions(args, error)) << args[0];
         EXPECT_NE(error.find(args[0]), std::string::npos) << error;
     }
+}
+
+TEST(Options, ExitAfterFirstFrameIsOffUnlessGivenAndTakesNoValue) {
+    std::string error;
+    EXPECT_FALSE(parseOptions({}, error)->exitAfterFirstFrame);
+    auto given = parseOptions({"--exit-after-first-frame", "--offscreen"}, error);
+    ASSERT_TRUE(given) << error;
+    EXPECT_TRUE(given->exitAfterFirstFrame);
+    EXPECT_TRUE(given->offscreen);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -308,6 +309,119 @@ TEST_F(PhysicsWorldTest, StaticShapesMadeBetweenStepsAreQueriedMovedAndRemovedBe
     steps(150);
     EXPECT_NEAR(crate->transform().position().y, 0.25f, 0.03f);
     EXPECT_EQ(world.shapeCount(), 40u * 40u - 1 + 2);
+    EXPECT_NEAR(world.lowestSolid(), -1, 1e-4f);
+    EXPECT_TRUE(errors().empty());
+}
+
+// Fixed shapes that kept what they were made from are passed by at each step;
+// whatever changes one of them afterwards (its transform, its collider's
+// fields, a parent, a rigid body) is followed at the next step.
+TEST_F(PhysicsWorldTest, AFixedShapeChangedAfterItJoinedIsWhereAndAsItNowIs) {
+    struct Case {
+        const char* change;
+        std::function<void(GameObject&, GameObject& holder)> apply;
+        Vec3 probe; // a ray straight down at this point
+        float top;  // meets the slab's top here (NaN: meets nothing but the floor)
+    };
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"moved",
+         [](GameObject& o, GameObject&) {
+             o.transform().localPosition = {6, 1, 0};
+         },
+         {6, 0, 0},
+         1.5f},
+        {"raised by scale",
+         [](GameObject& o, GameObject&) {
+             o.transform().localScale = {1, 3, 1};
+         },
+         {0, 0, 0},
+         2.5f},
+        {"turned on its end",
+         [](GameObject& o, GameObject&) {
+             o.transform().localEulerAngles = {0, 0, 90};
+         },
+         {0, 0, 0},
+         3.0f},
+        {"collider resized",
+         [](GameObject& o, GameObject&) {
+             o.getComponent<BoxCollider>()->size = {4, 2, 1};
+         },
+         {0, 0, 0},
+         2.0f},
+        {"collider centre moved",
+         [](GameObject& o, GameObject&) {
+             o.getComponent<BoxCollider>()->center = {0, 1, 0};
+         },
+         {0, 0, 0},
+         2.5f},
+        {"made a trigger",
+         [](GameObject& o, GameObject&) { o.getComponent<BoxCollider>()->isTrigger = true; },
+         {0, 0, 0},
+         none},
+        {"put under a parent that moves",
+         [](GameObject& o, GameObject& holder) {
+             o.setParent(&holder);
+             holder.transform().localPosition = {-5, 0, 0};
+         },
+         {-5, 0, 0},
+         1.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Log l;
+        Context run{RunConfig{}, l};
+        Scene& s = run.addScene("Run", 0);
+        auto put = [&](const std::string& name, Vec3 at, Vec3 size) {
+            auto o = run.newObject(name);
+            o->transform().localPosition = at;
+            GameObject* g = run.attach(std::move(o), nullptr, &s);
+            if (size.x > 0) g->addComponent<BoxCollider>()->size = size;
+            return g;
+        };
+        put("Floor", {0, -0.5f, 0}, {40, 1, 40});
+        GameObject* slab = put("Slab", {0, 1, 0}, {4, 1, 1});
+        GameObject* holder = put("Holder", {0, 0, 0}, {0, 0, 0});
+        auto& world = run.get<PhysicsWorld>();
+        for (int i = 0; i < 3; ++i) run.frame(0.02);
+        c.apply(*slab, *holder);
+        run.frame(0.02);
+        SweepHit hit = world.raycast(c.probe + Vec3{0, 10, 0}, c.probe + Vec3{0, -10, 0}, nullptr);
+        ASSERT_TRUE(hit.hit);
+        if (std::isnan(c.top)) {
+            EXPECT_EQ(hit.object->name, "Floor");
+        } else {
+            EXPECT_EQ(hit.object, slab);
+            EXPECT_NEAR(hit.point.y, c.top, 1e-3f);
+        }
+        // Where the slab lay before, only the floor is left (unless it still covers that spot).
+        if (c.probe.x != 0) {
+            EXPECT_EQ(world.raycast({0, 10, 0}, {0, -10, 0}, nullptr).object->name, "Floor");
+        }
+        EXPECT_TRUE(l.take().empty());
+    }
+}
+
+// A rigid body that comes onto a fixed shape's object makes it fall; the
+// lowest solid point follows fixed shapes that move or go.
+TEST_F(PhysicsWorldTest, AFixedShapeGivenABodyFallsAndTheLowestSolidFollowsFixedShapes) {
+    block("Floor", {-10, -1, -10}, {20, 1, 20});
+    GameObject* deep = block("Deep", {30, -8, 30}, {1, 1, 1});
+    GameObject* slab = block("Slab", {0, 2, 0}, {1, 1, 1});
+    steps(3);
+    auto& world = ctx.get<PhysicsWorld>();
+    EXPECT_NEAR(world.lowestSolid(), -8, 1e-4f);
+    slab->addComponent<Rigidbody>();
+    steps(150);
+    EXPECT_NEAR(slab->transform().position().y, 0.5f, 0.03f);
+    deep->transform().localPosition.y = 0;
+    steps(1);
+    EXPECT_NEAR(world.lowestSolid(), -1, 1e-4f);
+    deep->transform().localPosition.y = -20;
+    steps(1);
+    EXPECT_NEAR(world.lowestSolid(), -20.5f, 1e-4f);
+    deep->SetActive(false);
+    steps(1);
     EXPECT_NEAR(world.lowestSolid(), -1, 1e-4f);
     EXPECT_TRUE(errors().empty());
 }
