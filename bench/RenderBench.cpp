@@ -7,15 +7,22 @@
 // beside the draw calls of a frame and the cores the process may use. Three
 // ways of drawing: as a window does by default (4x multisampling, the camera
 // still, so the shadow map is kept), without multisampling, and with the
-// camera gliding (the shadow map drawn again every frame). GW_BENCH_SHOT=DIR
-// also writes the still view of each count into DIR. On two cores:
-// LP_NUM_THREADS=2 taskset -c 0,1 build/release/bench/bench_render
+// camera gliding (the shadow map drawn again every frame). The still objects
+// are drawn from merged buffers (StaticBatch) in all three. GW_BENCH_SHOT=DIR
+// also writes the still view of each count into DIR. BM_MergedAgainstOneByOne
+// draws the same site with two renderers on one context, frame about frame,
+// one merging and one drawing every object instanced, the camera still or
+// gliding, and a second table gives their median frame times, the main
+// thread's CPU time per frame (where llvmpipe does its vertex work) and the draw
+// calls, with the ratios: taken in the same moments, they hold on a busy machine.
+// On two cores: LP_NUM_THREADS=2 taskset -c 0,1 build/release/bench/bench_render
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/StaticBatch.h"
 #include "platform/render/Window.h"
 
 #include <benchmark/benchmark.h>
@@ -26,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <map>
 #include <thread>
@@ -123,7 +131,8 @@ void BM_RenderSite(benchmark::State& state) {
     RenderQuality quality;
     quality.samples = way == NoMultisampling ? 0 : 4;
     r.setQuality(quality);
-    r.render(site.ctx, kWidth, kHeight); // first frame: buffers grow to size
+    // The first frames: buffers grow to size, the still objects join the merged buffers.
+    for (int i = 0; i <= StaticBatch::kNewSettle; ++i) r.render(site.ctx, kWidth, kHeight);
     r.finish();
     // GW_BENCH_SHOT=DIR: the still view of each count as DIR/site-N.png, to set beside another renderer's.
     if (const char* dir = std::getenv("GW_BENCH_SHOT"); dir && way == Default) {
@@ -147,6 +156,7 @@ void BM_RenderSite(benchmark::State& state) {
     state.counters["visible"] = double(r.stats().visible);
     state.counters["msaa"] = r.stats().samples;
     state.counters["cores"] = coresAvailable();
+    state.counters["merged"] = double(r.stats().merged);
     rows[{state.range(0), way}] = {1 / median, double(r.stats().drawCalls)};
 }
 BENCHMARK(BM_RenderSite)
@@ -156,8 +166,77 @@ BENCHMARK(BM_RenderSite)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+struct Pair {
+    double frameMs[2] = {}, cpuMs[2] = {}, drawCalls[2] = {};
+};
+std::map<std::pair<long, long>, Pair> pairs;
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// A second renderer on the view's context, drawing every object instanced.
+Renderer& oneByOne() {
+    static std::unique_ptr<Renderer> r = [] {
+        std::string why;
+        auto made = view().renderer ? Renderer::create(GW_CONTENT_DIR, view().log, why) : nullptr;
+        return made;
+    }();
+    return *r;
+}
+
+void BM_MergedAgainstOneByOne(benchmark::State& state) {
+    if (!view().renderer) return state.SkipWithError("no offscreen OpenGL");
+    const bool gliding = state.range(1) != 0;
+    Site site(static_cast<int>(state.range(0)));
+    Renderer* r[2] = {view().renderer.get(), &oneByOne()};
+    for (int k = 0; k < 2; ++k) {
+        RenderQuality quality;
+        quality.mergeStatic = k == 0;
+        r[k]->setQuality(quality);
+        for (int i = 0; i <= StaticBatch::kNewSettle; ++i) r[k]->render(site.ctx, kWidth, kHeight);
+        r[k]->finish();
+    }
+    GameObject* camera = site.ctx.scenes().front()->find("Camera");
+    std::vector<double> frames[2], cpu[2];
+    int frame = 0;
+    for (auto _ : state) {
+        if (gliding) camera->transform().localPosition.x = std::sin(++frame * 0.05f) * 4;
+        for (int k = 0; k < 2; ++k) {
+            auto start = std::chrono::steady_clock::now();
+            double cpuStart = threadCpuSeconds();
+            r[k]->render(site.ctx, kWidth, kHeight);
+            r[k]->finish();
+            cpu[k].push_back(threadCpuSeconds() - cpuStart);
+            frames[k].push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    Pair& p = pairs[{state.range(0), state.range(1)}];
+    for (int k = 0; k < 2; ++k) {
+        std::sort(frames[k].begin(), frames[k].end());
+        std::sort(cpu[k].begin(), cpu[k].end());
+        p.frameMs[k] = 1000 * frames[k][frames[k].size() / 2];
+        p.cpuMs[k] = 1000 * cpu[k][cpu[k].size() / 2];
+        p.drawCalls[k] = double(r[k]->stats().drawCalls);
+    }
+    state.counters["frame_ratio"] = p.frameMs[1] / p.frameMs[0];
+    state.counters["cpu_ratio"] = p.cpuMs[1] / p.cpuMs[0];
+    state.counters["draw_calls"] = p.drawCalls[0];
+    state.counters["draw_calls_one_by_one"] = p.drawCalls[1];
+    state.counters["merged"] = double(r[0]->stats().merged);
+}
+BENCHMARK(BM_MergedAgainstOneByOne)
+    ->ArgsProduct({{1000, 10000}, {0, 1}})
+    // Not "objects": scripts/bench-tables picks BM_RenderSite's runs by that name.
+    ->ArgNames({"count", "gliding"})
+    ->Iterations(150)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void printTable() {
-    if (rows.empty()) return;
+    if (rows.empty() && pairs.empty()) return;
     std::printf("\n| objects | fps, 4x MSAA, still | without MSAA | camera gliding (shadow map redrawn) | draw calls "
                 "(still / gliding) |\n|---|---|---|---|---|\n");
     std::map<long, std::array<Row, 3>> byCount;
@@ -165,6 +244,13 @@ void printTable() {
     for (const auto& [n, r] : byCount)
         std::printf("| %ld | %.1f | %.1f | %.1f | %.0f / %.0f |\n", n, r[0].fps, r[1].fps, r[2].fps, r[0].drawCalls,
                     r[2].drawCalls);
+    std::printf("\n| objects, camera | frame ms merged | one by one | frame time, one by one / merged | main thread "
+                "CPU ms merged | one by one | ratio | draw calls merged | one by one |\n"
+                "|---|---|---|---|---|---|---|---|---|\n");
+    for (const auto& [key, p] : pairs)
+        std::printf("| %ld, %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f | %.0f | %.0f |\n", key.first,
+                    key.second ? "gliding" : "still", p.frameMs[0], p.frameMs[1], p.frameMs[1] / p.frameMs[0],
+                    p.cpuMs[0], p.cpuMs[1], p.cpuMs[1] / p.cpuMs[0], p.drawCalls[0], p.drawCalls[1]);
     std::printf("cores: %d\n", coresAvailable());
 }
 

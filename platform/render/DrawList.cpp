@@ -47,6 +47,23 @@ void walkModel(const Context& ctx, Visit visit) {
 
 } // namespace
 
+std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& vp) {
+    // From the rows of the matrix.
+    glm::mat4 t = glm::transpose(vp);
+    std::array<glm::vec4, 6> planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (auto& p : planes) p /= glm::length(glm::vec3(p));
+    return planes;
+}
+
+bool boxTouches(const std::array<glm::vec4, 6>& planes, const glm::vec3& lo, const glm::vec3& hi) {
+    // Outside when even the box's corner farthest along a plane's normal is behind it.
+    for (const auto& p : planes) {
+        glm::vec3 far(p.x >= 0 ? hi.x : lo.x, p.y >= 0 ? hi.y : lo.y, p.z >= 0 ? hi.z : lo.z);
+        if (glm::dot(glm::vec3(p), far) + p.w < 0) return false;
+    }
+    return true;
+}
+
 ViewSetup DrawList::findView(const Context& ctx, float aspect) {
     ViewSetup v;
     const Camera* camera = nullptr;
@@ -93,16 +110,14 @@ void DrawList::gather(const Context& ctx) {
         item.material = r->material.get();
         item.translucent = item.material && item.material->color.a < 0.999f;
         item.mirrored = det < 0;
+        item.source = r;
         all_.push_back(item);
     });
 }
 
 void DrawList::cullAndSort(const std::vector<DrawItem>& source, const glm::mat4& vp, const glm::mat4& view,
                            bool opaqueOnly) {
-    // The six planes of the frustum, from the rows of the matrix.
-    glm::mat4 t = glm::transpose(vp);
-    std::array<glm::vec4, 6> planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
-    for (auto& p : planes) p /= glm::length(glm::vec3(p));
+    const std::array<glm::vec4, 6> planes = frustumPlanes(vp);
     visible_.clear();
     for (const DrawItem& item : source) {
         if (opaqueOnly && item.translucent) continue;
@@ -162,7 +177,10 @@ void DrawList::cullAndSort(const std::vector<DrawItem>& source, const glm::mat4&
         keyed.emplace_back(nearest, runs_[r]);
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (std::size_t r = 0; r < opaqueRuns; ++r) runs_[r] = keyed[r].second;
+    for (std::size_t r = 0; r < opaqueRuns; ++r) {
+        runs_[r] = keyed[r].second;
+        runs_[r].nearest = keyed[r].first;
+    }
 }
 
 } // namespace gw

@@ -12,6 +12,7 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <vector>
 
 namespace gw {
@@ -28,12 +29,23 @@ struct DrawItem {
     bool mirrored = false; // a negative scale turns the triangles' winding
     bool coarse = false;   // small on screen: drawn with the mesh of fewer vertices
     float depth = 0;       // distance along the view direction
+    // The mesh renderer drawn: who the item is, for the merged geometry's
+    // bookkeeping within the frame that gathered it (never kept, never read
+    // from).
+    const Object* source = nullptr;
 };
 
 // Consecutive items of `items` that share mesh, material, winding and pass.
 struct DrawRun {
     std::size_t first = 0, count = 0;
+    float nearest = 0; // opaque runs: the far side of their nearest item, along the view
 };
+
+// The six planes of the frustum of `viewProjection` (normals inwards, unit
+// length): a point p is inside a plane when dot(xyz, p) + w >= 0.
+std::array<glm::vec4, 6> frustumPlanes(const glm::mat4& viewProjection);
+// Whether a box of world bounds may show in the frustum of those planes.
+bool boxTouches(const std::array<glm::vec4, 6>& planes, const glm::vec3& lo, const glm::vec3& hi);
 
 // What the camera sees: the first active, enabled Camera, else a default view.
 struct ViewSetup {

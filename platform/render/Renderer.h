@@ -38,11 +38,15 @@ struct RenderQuality {
     int samples = 4;
     float scale = 1; // 0.25 to 1
     bool automatic = false;
+    // Still objects drawn from merged world-space buffers (StaticBatch); off,
+    // every object is drawn instanced (the same picture, for comparing).
+    bool mergeStatic = true;
 };
 
 struct RenderStats {
     std::size_t objects = 0;   // drawable items in the model
-    std::size_t visible = 0;   // after culling
+    std::size_t visible = 0;   // after culling (merged ones by their cells)
+    std::size_t merged = 0;    // objects held in the merged buffers
     std::size_t drawCalls = 0; // this frame, shadow pass included
     int samples = 0;           // multisampling of the frame
     bool es = false;           // drawn through OpenGL ES

@@ -23,7 +23,7 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-out vec4 vLight;
+out vec3 vLight;
 void main() {
     mat4 world = mat4(aWorld0, aWorld1, aWorld2, aWorld3);
     vec4 w = world * vec4(aPosition, 1.0);
@@ -31,7 +31,10 @@ void main() {
     vNormal = mat3(world) * aNormal;
     vUv = aUv;
     vColor = aColor;
-    vLight = uLightViewProjection * w;
+    // The sun's view is orthographic (w stays 1): its map coordinates are an
+    // affine function of the position, so they interpolate exactly and no
+    // pixel needs to work them out.
+    vLight = (uLightViewProjection * w).xyz * 0.5 + 0.5;
     gl_Position = uViewProjection * w;
 }
 )";
@@ -43,7 +46,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in vec4 vLight;
+in vec3 vLight;
 uniform sampler2DShadow uShadowMap;
 uniform sampler2D uTexture;
 uniform int uTextured;
@@ -63,7 +66,7 @@ void main() {
     if (uTextured == 1) base *= texture(uTexture, vUv);
     float facing = dot(n, uSunDirection);
     float diffuse = max(facing, 0.0);
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    vec3 p = vLight;
     float lit = 1.0;
     // Faces turned from the sun take no sunlight to shade: no taps for them.
     if (facing > 0.0 && p.z < 1.0 && all(greaterThan(p.xy, vec2(0.0))) && all(lessThan(p.xy, vec2(1.0)))) {
@@ -79,8 +82,10 @@ void main() {
     }
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     vec3 color = base.rgb * (ambient + uSunColor * diffuse * lit);
-    float d = length(vWorld - uEye) * uFogDensity;
-    color = mix(color, uFogColor, clamp(1.0 - exp(-d * d), 0.0, 1.0));
+    // Fog by the squared distance: no square root per pixel.
+    vec3 e = vWorld - uEye;
+    float dd = dot(e, e) * (uFogDensity * uFogDensity);
+    color = mix(color, uFogColor, clamp(1.0 - exp(-dd), 0.0, 1.0));
     fragColor = vec4(color, base.a);
 }
 )";

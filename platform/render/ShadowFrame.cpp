@@ -83,4 +83,27 @@ ShadowFrame fitShadowFrame(const ViewSetup& view, float aspect, const glm::vec3&
     return frame;
 }
 
+namespace {
+// The built-in meshes are a unit across (cylinders and capsules two high).
+float across(const glm::mat4& world, PrimitiveMesh mesh, int axis) {
+    bool tall = axis == 1 && (mesh == PrimitiveMesh::Cylinder || mesh == PrimitiveMesh::Capsule);
+    return glm::length(glm::vec3(world[axis])) * (tall ? 2.0f : 1.0f);
+}
+} // namespace
+
+glm::mat4 shadowCasterMatrix(const glm::mat4& world, PrimitiveMesh mesh, float thinnest) {
+    glm::mat4 m = world;
+    if (!(thinnest > 0) || mesh == PrimitiveMesh::Plane) return m;
+    for (int axis = 0; axis < 3; ++axis) {
+        float a = across(world, mesh, axis);
+        if (a > 0 && a < thinnest) m[axis] *= thinnest / a;
+    }
+    return m;
+}
+
+float casterThickness(const glm::mat4& world, PrimitiveMesh mesh) {
+    if (mesh == PrimitiveMesh::Plane) return 1e30f;
+    return std::min({across(world, mesh, 0), across(world, mesh, 1), across(world, mesh, 2)});
+}
+
 } // namespace gw

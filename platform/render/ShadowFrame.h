@@ -28,4 +28,13 @@ ShadowFrame fitShadowFrame(const ViewSetup& view, float aspect, const glm::vec3&
                            const std::vector<DrawItem>& items, int mapSize, float groundY = -2.0f,
                            float shadowDistance = 60.0f, float casterReach = 80.0f);
 
+// A caster's world matrix for the shadow map: what is thinner than `thinnest`
+// across (a rope, a pole, a rail, a board's edge) casts as if that thick, since
+// thinner than about two texels a shadow falls into a dashed line as it
+// crosses them. Planes are left as they are.
+glm::mat4 shadowCasterMatrix(const glm::mat4& world, PrimitiveMesh mesh, float thinnest);
+// The smallest size across of a caster (planes: none, a huge value): only
+// those under the thinnest size are widened.
+float casterThickness(const glm::mat4& world, PrimitiveMesh mesh);
+
 } // namespace gw

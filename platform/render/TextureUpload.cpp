@@ -1,0 +1,84 @@
+// Pictures on the GPU: material textures (kept for the run, magenta where a
+// picture is missing) and the widgets' pictures (let go once unused).
+#include "platform/core/Log.h"
+#include "platform/render/RendererImpl.h"
+#include "platform/render/TextureFit.h"
+
+namespace gw {
+
+GLuint uploadTexture(const Texture& given, bool repeat) {
+    // A picture beyond the driver's largest texture would upload as nothing
+    // (drawn black): it goes up scaled down to fit.
+    static const GLint maxSide = [] {
+        GLint v = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &v);
+        return v > 0 ? v : 2048;
+    }();
+    Texture fitted;
+    const bool tooLarge = given.width > maxSide || given.height > maxSide;
+    if (tooLarge) fitted = fitTexture(given, maxSide);
+    const Texture& t = tooLarge ? fitted : given;
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Filtered through levels before the first one arrives: the driver then
+    // makes room for all of them at once, rather than for the first alone and
+    // again for the whole chain (a second copy of the picture, at the start).
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
+    // The smaller levels are made here, not by glGenerateMipmap (see halveTexture).
+    auto below = [](const Texture& above) {
+        return above.width > 1 || above.height > 1 ? halveTexture(above) : Texture{};
+    };
+    GLint n = 0;
+    for (Texture level = below(t); level.width > 0; level = below(level))
+        glTexImage2D(GL_TEXTURE_2D, ++n, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     level.rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return id;
+}
+
+GLuint Renderer::Impl::materialTexture(const Material& m) {
+    auto it = materialTextures.find(m.texture);
+    if (it != materialTextures.end()) return it->second;
+    std::shared_ptr<const Texture> t;
+    bool inside = m.texture.find("..") == std::string::npos && m.texture.front() != '/';
+    if (inside) t = SpriteCache::decodeFile(contentDir + "/" + m.texture);
+    if (!t) {
+        log.error("material \"" + m.name + "\": picture \"" + m.texture +
+                  "\" is missing or does not decode; shown magenta");
+        t = SpriteCache::missing();
+    }
+    GLuint id = uploadTexture(*t, true);
+    materialTextures[m.texture] = id;
+    return id;
+}
+
+GLuint Renderer::Impl::uiTexture(const std::shared_ptr<const Texture>& t) {
+    CachedTexture& c = uiTextures[t.get()];
+    if (!c.id) {
+        c.keep = t;
+        c.id = uploadTexture(*t, false);
+    }
+    c.lastUsed = frameNumber;
+    return c.id;
+}
+
+// Pictures no widget showed for a while are let go, and at once those
+// nothing but this cache holds any more (a text size's glyph atlas that
+// grew, or a size no longer drawn): they can never be drawn again.
+void Renderer::Impl::releaseUnusedUiTextures() {
+    for (auto it = uiTextures.begin(); it != uiTextures.end();)
+        if (frameNumber - it->second.lastUsed > 120 || it->second.keep.use_count() == 1) {
+            glDeleteTextures(1, &it->second.id);
+            it = uiTextures.erase(it);
+        } else {
+            ++it;
+        }
+}
+
+} // namespace gw
