@@ -9,11 +9,23 @@
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/Shaders.h"
 
+#include <SDL2/SDL.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
 
 namespace gw {
+namespace {
+
+// Whether the window this context draws into is w x h pixels.
+bool windowIs(int w, int h) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    int ww = 0, wh = 0;
+    if (window) SDL_GL_GetDrawableSize(window, &ww, &wh);
+    return window && ww == w && wh == h;
+}
+
+} // namespace
 
 Renderer::Impl::Impl(std::string dir, Log& l)
     : contentDir(std::move(dir)), log(l), sprites(contentDir + "/sprites", l) {}
@@ -86,7 +98,20 @@ void Renderer::Impl::render(const Context& ctx, int w, int h, RenderStats& stats
     list.gather(ctx);
     // Widgets alone need none of the 3D view's buffers; debug wires do.
     const bool scene = (!list.all().empty() || debugDrawOn) && sceneReady();
-    resize(std::max(w, 1), std::max(h, 1), scene);
+    // Until a 3D view first needs the frame's buffers, widgets go straight
+    // into the window: no off-screen frame held (a screen's worth of colour
+    // and depth) and no copy of it per frame. Once built they stay in use.
+    // Only where the frame is the window's own size: a frame asked at another
+    // size (tests, benchmarks) is drawn off-screen as before.
+    direct = !scene && !frameFbo && windowIs(w, h);
+    if (direct) {
+        width = sceneWidth = std::max(w, 1);
+        height = sceneHeight = std::max(h, 1);
+        samples = 0;
+    } else {
+        resize(std::max(w, 1), std::max(h, 1), scene);
+    }
+    const GLuint target = direct ? 0 : frameFbo;
     stats = {};
     stats.samples = samples;
     stats.es = es;
@@ -96,7 +121,7 @@ void Renderer::Impl::render(const Context& ctx, int w, int h, RenderStats& stats
     if (scene)
         drawScene(ctx, view, stats);
     else {
-        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, width, height);
         glDisable(GL_SCISSOR_TEST);
         glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, 1);
@@ -104,14 +129,16 @@ void Renderer::Impl::render(const Context& ctx, int w, int h, RenderStats& stats
         // Particles before an empty sky still show.
         stats.drawCalls += particles.draw(ctx, view, view.projection * view.view, false);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
     stats.drawCalls += drawUi(ctx);
     stats.drawCalls += particles.draw(ctx, view, view.projection * view.view, true);
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!direct) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
     releaseUnusedUiTextures();
@@ -183,11 +210,13 @@ void Renderer::adapt(double busySeconds, double intervalSeconds) { impl_->adapt(
 
 Texture Renderer::readPixels() const {
     Texture t;
-    if (!impl_->frameFbo) return t;
+    if (!impl_->frameFbo && !impl_->direct) return t;
     t.width = impl_->width;
     t.height = impl_->height;
     t.rgba.resize(std::size_t(t.width) * t.height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->frameFbo);
+    // A frame drawn straight into the window is read from the window's back
+    // buffer: the frame just drawn, not yet shown.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->direct ? 0 : impl_->frameFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, t.rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

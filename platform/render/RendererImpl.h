@@ -50,6 +50,7 @@ struct Renderer::Impl {
     // resolved), scaled up into the frame.
     GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
     GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
+    bool direct = false; // the last frame went straight into the window (widgets alone, no frame buffers yet)
     int width = 0, height = 0, samples = 0, maxSamples = 0;
     int sceneWidth = 0, sceneHeight = 0, targetSamples = -1;
     RenderQuality quality;
