@@ -62,7 +62,10 @@ GLuint Renderer::Impl::uiTexture(const std::shared_ptr<const Texture>& t) {
     CachedTexture& c = uiTextures[t.get()];
     if (!c.id) {
         c.keep = t;
-        c.id = uploadTexture(*t, false);
+        // A sprite's pixels are let go once on the GPU (its size is all the
+        // widgets need); a later upload decodes them again.
+        c.id = uploadTexture(*sprites.pixels(t), false);
+        sprites.letGoOfPixels(*t);
     }
     c.lastUsed = frameNumber;
     return c.id;

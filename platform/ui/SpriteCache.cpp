@@ -105,7 +105,15 @@ std::shared_ptr<const Texture> SpriteCache::get(const std::string& name) {
     // A sprite is a plain name: no folders, so it cannot reach outside sprites/.
     bool plain = !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
                  name != "." && name != "..";
-    for (std::size_t i = 0; plain && !t && i < folders_.size(); ++i) t = decodeFile(folders_[i] + "/" + name + ".png");
+    for (std::size_t i = 0; plain && !t && i < folders_.size(); ++i) {
+        const std::string path = folders_[i] + "/" + name + ".png";
+        if (auto decoded = decodeFile(path)) {
+            // decodeFile makes each picture anew: this cache is its only owner.
+            auto own = std::const_pointer_cast<Texture>(decoded);
+            sources_[own.get()] = {path, own};
+            t = own;
+        }
+    }
     if (!t) {
         log_.error("sprite \"" + name + "\": " + folders_.front() + "/" + name + ".png " +
                    (plain ? "is missing or does not decode" : "is not a plain picture name") + "; shown magenta");
@@ -113,6 +121,20 @@ std::shared_ptr<const Texture> SpriteCache::get(const std::string& name) {
     }
     cache_[name] = t;
     return t;
+}
+
+void SpriteCache::letGoOfPixels(const Texture& t) {
+    auto it = sources_.find(&t);
+    if (it == sources_.end()) return;
+    std::vector<std::uint8_t>().swap(it->second.picture->rgba);
+}
+
+std::shared_ptr<const Texture> SpriteCache::pixels(const std::shared_ptr<const Texture>& t) {
+    auto it = t ? sources_.find(t.get()) : sources_.end();
+    if (it == sources_.end() || !t->rgba.empty()) return t;
+    if (auto again = decodeFile(it->second.path)) return again;
+    log_.error("sprite: " + it->second.path + " no longer decodes; shown magenta");
+    return missing();
 }
 
 } // namespace gw

@@ -154,6 +154,26 @@ TEST_F(UiImageTest, ATextThatChangesSizeEveryFrameHoldsOnlyAFewAtlases) {
     EXPECT_LE(offscreenView().renderer->stats().pictures, 30u);
 }
 
+TEST_F(UiImageTest, APictureLetGoWhileHiddenLooksTheSameWhenShownAgain) {
+    GW_REQUIRE_VIEW();
+    // The renderer keeps only the GPU's copy of a sprite; once the picture has
+    // been off the screen long enough to be let go, it goes up again from its file.
+    auto* image = widget("Background", {0, 0}, {float(OffscreenView::kWidth), float(OffscreenView::kHeight)})
+                      .addComponent<Image>();
+    image->sprite = "menu-background";
+    image->cover = true;
+    Texture first = offscreenView().draw(run.ctx);
+    image->setEnabled(false);
+    for (int i = 0; i < 130; ++i) offscreenView().draw(run.ctx);
+    EXPECT_EQ(offscreenView().renderer->stats().pictures, 0u) << "let go while hidden";
+    image->setEnabled(true);
+    Texture again = offscreenView().draw(run.ctx);
+    ASSERT_EQ(again.rgba.size(), first.rgba.size());
+    EXPECT_TRUE(again.rgba == first.rgba) << "the same picture";
+    Pixel centre = pixelAt(again, OffscreenView::kWidth / 2, OffscreenView::kHeight / 2);
+    EXPECT_FALSE(centre.r > 200 && centre.g < 60 && centre.b > 200) << "not the magenta of a lost picture";
+}
+
 TEST(SlicedImageTest, TheFrameKeepsItsSizeWhateverTheRectangle) {
     // frame.png is 64 x 64; a slice of 16 sprite pixels is a frame 16 / pixelsPerUnit units wide.
     struct Case {
