@@ -71,6 +71,7 @@ struct Renderer::Impl {
         std::shared_ptr<const Texture> keep;
         GLuint id = 0;
         long lastUsed = 0;
+        int side = 0; // the longest side it went up at when scaled down; 0: its own size
     };
     std::map<const Texture*, CachedTexture> uiTextures;
     long frameNumber = 0;

@@ -4,6 +4,9 @@
 #include "platform/render/RendererImpl.h"
 #include "platform/render/TextureFit.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace gw {
 
 GLuint uploadTexture(const Texture& given, bool repeat) {
@@ -58,14 +61,50 @@ GLuint Renderer::Impl::materialTexture(const Material& m) {
     return id;
 }
 
+namespace {
+
+// The longest side a sprite needs on the GPU in a frame of w x h: enough to
+// cover the whole frame at its own proportions (a background), rounded up to
+// a step so that a window dragged larger does not upload it anew every
+// frame; 0 for its full size.
+int neededSide(const Texture& t, int w, int h) {
+    if (t.width <= 0 || t.height <= 0) return 0;
+    const double cover = std::max(double(w) / t.width, double(h) / t.height);
+    constexpr int kStep = 128;
+    const int side = (int(std::ceil(std::max(t.width, t.height) * cover)) + kStep - 1) / kStep * kStep;
+    return side >= std::max(t.width, t.height) ? 0 : side;
+}
+
+} // namespace
+
 GLuint Renderer::Impl::uiTexture(const std::shared_ptr<const Texture>& t) {
     CachedTexture& c = uiTextures[t.get()];
+    // A sprite larger than the frame goes up at the size that covers the
+    // frame (a 1920 x 1080 background in a 1280 x 720 window: less than half
+    // the memory), again larger when the frame outgrows it.
+    const bool sprite = sprites.holds(*t);
+    const int side = sprite ? neededSide(*t, width, height) : 0;
+    if (c.id && c.side != 0 && (side == 0 || side > c.side)) {
+        glDeleteTextures(1, &c.id);
+        c.id = 0;
+    }
     if (!c.id) {
         c.keep = t;
         // A sprite's pixels are let go once on the GPU (its size is all the
         // widgets need); a later upload decodes them again.
-        c.id = uploadTexture(*sprites.pixels(t), false);
-        sprites.letGoOfPixels(*t);
+        std::shared_ptr<const Texture> pixels = sprites.pixels(t);
+        c.side = side > 0 && pixels->width == t->width && pixels->height == t->height ? side : 0;
+        if (c.side) {
+            // The full-size pixels go before the upload: they and the GPU's
+            // copy are never held at once.
+            Texture fitted = fitTexture(*pixels, c.side);
+            pixels.reset();
+            sprites.letGoOfPixels(*t);
+            c.id = uploadTexture(fitted, false);
+        } else {
+            c.id = uploadTexture(*pixels, false);
+            sprites.letGoOfPixels(*t);
+        }
     }
     c.lastUsed = frameNumber;
     return c.id;

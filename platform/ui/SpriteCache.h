@@ -32,6 +32,8 @@ public:
     // Frees the pixels of `t` when it is one of this cache's pictures (its
     // width and height stay); other pictures are left alone.
     void letGoOfPixels(const Texture& t);
+    // Whether `t` is one of this cache's pictures (decoded from a file).
+    bool holds(const Texture& t) const { return sources_.count(&t) > 0; }
     // The pixels of `t`: itself while it holds them, else decoded again from
     // its file; magenta (one error line) when the file no longer decodes.
     std::shared_ptr<const Texture> pixels(const std::shared_ptr<const Texture>& t);

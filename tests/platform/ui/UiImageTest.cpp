@@ -174,6 +174,32 @@ TEST_F(UiImageTest, APictureLetGoWhileHiddenLooksTheSameWhenShownAgain) {
     EXPECT_FALSE(centre.r > 200 && centre.g < 60 && centre.b > 200) << "not the magenta of a lost picture";
 }
 
+TEST_F(UiImageTest, APictureThatWentUpForASmallFrameIsAsSharpAsEverInALargerOne) {
+    GW_REQUIRE_VIEW();
+    // A sprite larger than the frame goes up at the size that covers the
+    // frame; a larger frame later takes it up again at the size it needs.
+    auto* image = widget("Background", {0, 0}, {float(OffscreenView::kWidth), float(OffscreenView::kHeight)})
+                      .addComponent<Image>();
+    image->sprite = "menu-background";
+    image->cover = true;
+    canvas->getComponent<Canvas>()->referenceResolution = {1280, 720};
+    image->gameObject().getComponent<RectTransform>()->size = {1280, 720};
+    Renderer& r = *offscreenView().renderer;
+    auto frame = [&](int w, int h) {
+        r.render(run.ctx, w, h);
+        return r.readPixels();
+    };
+    Texture large = frame(1280, 720);
+    image->setEnabled(false);
+    for (int i = 0; i < 130; ++i) frame(320, 180);
+    image->setEnabled(true);
+    Texture small = frame(320, 180);
+    EXPECT_EQ(small.width, 320);
+    Texture again = frame(1280, 720);
+    ASSERT_EQ(again.rgba.size(), large.rgba.size());
+    EXPECT_TRUE(again.rgba == large.rgba) << "the same picture as when it went up for the large frame";
+}
+
 TEST(SlicedImageTest, TheFrameKeepsItsSizeWhateverTheRectangle) {
     // frame.png is 64 x 64; a slice of 16 sprite pixels is a frame 16 / pixelsPerUnit units wide.
     struct Case {
