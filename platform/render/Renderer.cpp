@@ -138,6 +138,12 @@ void Renderer::Impl::render(const Context& ctx, int w, int h, RenderStats& stats
         glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else {
+        // Drawn to the end now, as the copy from the frame's buffer waited
+        // before: where showing the frame waits for nothing (an off-screen
+        // surface, no vsync), software GL would queue frame after frame of
+        // drawing, and their buffers with it (hundreds of MB in a script run).
+        glFinish();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
