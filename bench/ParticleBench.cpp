@@ -5,6 +5,7 @@
 // thread's CPU per frame (for the draw: the renderer's part and the driver's
 // vertex work on that thread, the frame waited for so its worker threads
 // do not count), `draw_calls` those the particles add to a frame.
+#include "bench/BenchView.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
@@ -12,7 +13,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/Window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,22 +69,6 @@ struct Field {
     }
 };
 
-struct View {
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Renderer> renderer;
-    Log log;
-    View() {
-        WindowSettings s;
-        s.width = kWidth;
-        s.height = kHeight;
-        s.offscreen = true;
-        std::string why;
-        window = Window::open(s, why);
-        if (window) renderer = Renderer::create(GW_CONTENT_DIR, log, why);
-        if (!renderer) std::cerr << "bench_particles: " << why << "\n";
-    }
-};
-
 struct Row {
     int live = 0;
     double modelMs = 0, drawMs = 0, bareDrawMs = 0;
@@ -110,7 +94,7 @@ BENCHMARK(ParticleModel)->Arg(1000)->Arg(10000)->Iterations(600)->Unit(benchmark
 
 // One frame drawn per iteration: the particles moved first (not counted), then drawn and waited for.
 void ParticleDraw(benchmark::State& state) {
-    static View view;
+    static bench::BenchView view(kWidth, kHeight, "bench_particles");
     if (!view.renderer) return state.SkipWithError("no offscreen OpenGL");
     Renderer& r = *view.renderer;
     RenderQuality quality;

@@ -16,6 +16,7 @@
 // thread's CPU time per frame (where llvmpipe does its vertex work) and the draw
 // calls, with the ratios: taken in the same moments, they hold on a busy machine.
 // On two cores: LP_NUM_THREADS=2 taskset -c 0,1 build/release/bench/bench_render
+#include "bench/BenchView.h"
 #include "platform/core/Context.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
@@ -23,7 +24,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/StaticBatch.h"
-#include "platform/render/Window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,22 +86,6 @@ struct Site {
     }
 };
 
-struct View {
-    std::unique_ptr<Window> window;
-    std::unique_ptr<Renderer> renderer;
-    Log log;
-    View() {
-        WindowSettings s;
-        s.width = kWidth;
-        s.height = kHeight;
-        s.offscreen = true;
-        std::string why;
-        window = Window::open(s, why);
-        if (window) renderer = Renderer::create(GW_CONTENT_DIR, log, why);
-        if (!renderer) std::cerr << "bench_render: " << why << "\n";
-    }
-};
-
 // The cores this process may run on (taskset narrows them), not the machine's.
 int coresAvailable() {
     cpu_set_t set;
@@ -110,8 +94,8 @@ int coresAvailable() {
     return static_cast<int>(std::thread::hardware_concurrency());
 }
 
-View& view() {
-    static View v;
+bench::BenchView& view() {
+    static bench::BenchView v(kWidth, kHeight, "bench_render");
     return v;
 }
 

@@ -238,7 +238,7 @@ void StaticBatch::rebuildLit() {
         // ones small enough on screen to draw coarse are a run at the front of
         // the coarse ones, the others a run at the front of the full ones.
         std::sort(b.round.begin(), b.round.end(), [](const Entry* x, const Entry* y) { return x->radius > y->radius; });
-        for (const Entry* e : b.round) {
+        auto bakeRound = [&](const Entry* e, bool coarse, std::vector<std::uint32_t>& into) {
             Color col = e->material ? e->material->color : Color{1, 0, 1, 1};
             std::uint8_t rgba[4] = {unit(col.r), unit(col.g), unit(col.b), unit(col.a)};
             auto make = [&](const glm::vec3& p, const glm::vec3& n, const MeshVertex& v) {
@@ -246,20 +246,15 @@ void StaticBatch::rebuildLit() {
                     {p.x, p.y, p.z}, {n.x, n.y, n.z}, {v.uv[0], v.uv[1]}, {rgba[0], rgba[1], rgba[2], rgba[3]}};
                 return out;
             };
-            bake(meshData(e->mesh, false), e->world, b.vertices, b.fullRound, make);
+            bake(meshData(e->mesh, coarse), e->world, b.vertices, into, make);
+        };
+        for (const Entry* e : b.round) {
+            bakeRound(e, false, b.fullRound);
             c.fullEnds.push_back(static_cast<int>(b.fullRound.size()));
             c.roundRadii.push_back(e->radius);
         }
         for (auto it = b.round.rbegin(); it != b.round.rend(); ++it) {
-            const Entry* e = *it;
-            Color col = e->material ? e->material->color : Color{1, 0, 1, 1};
-            std::uint8_t rgba[4] = {unit(col.r), unit(col.g), unit(col.b), unit(col.a)};
-            auto make = [&](const glm::vec3& p, const glm::vec3& n, const MeshVertex& v) {
-                LitVertex out{
-                    {p.x, p.y, p.z}, {n.x, n.y, n.z}, {v.uv[0], v.uv[1]}, {rgba[0], rgba[1], rgba[2], rgba[3]}};
-                return out;
-            };
-            bake(meshData(e->mesh, true), e->world, b.vertices, b.coarseRound, make);
+            bakeRound(*it, true, b.coarseRound);
             c.coarseEnds.push_back(static_cast<int>(b.coarseRound.size()));
         }
         // [full round][boxes and planes][coarse round].
