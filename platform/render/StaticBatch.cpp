@@ -238,6 +238,8 @@ void StaticBatch::rebuildLit() {
         // ones small enough on screen to draw coarse are a run at the front of
         // the coarse ones, the others a run at the front of the full ones.
         std::sort(b.round.begin(), b.round.end(), [](const Entry* x, const Entry* y) { return x->radius > y->radius; });
+        // A plain reference: clang 14 (the browser build's) cannot capture a structured binding.
+        std::vector<LitVertex>& vertices = b.vertices;
         auto bakeRound = [&](const Entry* e, bool coarse, std::vector<std::uint32_t>& into) {
             Color col = e->material ? e->material->color : Color{1, 0, 1, 1};
             std::uint8_t rgba[4] = {unit(col.r), unit(col.g), unit(col.b), unit(col.a)};
@@ -246,7 +248,7 @@ void StaticBatch::rebuildLit() {
                     {p.x, p.y, p.z}, {n.x, n.y, n.z}, {v.uv[0], v.uv[1]}, {rgba[0], rgba[1], rgba[2], rgba[3]}};
                 return out;
             };
-            bake(meshData(e->mesh, coarse), e->world, b.vertices, into, make);
+            bake(meshData(e->mesh, coarse), e->world, vertices, into, make);
         };
         for (const Entry* e : b.round) {
             bakeRound(e, false, b.fullRound);
